@@ -1,0 +1,174 @@
+/*
+ * utils: the media index library, as a plain C ABI.
+ *
+ * This header is compiled by both sides: the library (index/) and the
+ * application's bridge client (app/bridge/), which opens the library at run
+ * time by file name and resolves every symbol below by name.
+ *
+ * Calling pattern
+ *   1. The client passes its post function once: store_dart_post_cobject(fn).
+ *   2. The client allocates argument memory with the three allocators below,
+ *      fills it, and calls a wire_ entry point with a 64-bit reply port first.
+ *   3. The entry point returns at once; the work runs on the library's own
+ *      threads. When it is done, the library calls fn(port, &reply) exactly
+ *      once for that call, from any of its threads.
+ *
+ * Ownership
+ *   - Argument memory (byte lists, text lists, boxed StringFile) handed to an
+ *     entry point belongs to the library from that moment; the library frees it.
+ *     Memory allocated but never passed is the client's to leak.
+ *   - A reply (utils_reply and everything it points to) belongs to the library.
+ *     The post function must copy what it needs before it returns; the library
+ *     frees the reply afterwards. The post function's return value is ignored.
+ *
+ * Texts are UTF-8 without a terminating zero inside byte lists; paths are the
+ * native path texts (on Windows converted to wide characters inside).
+ */
+#ifndef VORLANE_UTILS_H
+#define VORLANE_UTILS_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#  if defined(UTILS_BUILDING_LIBRARY)
+#    define UTILS_API __declspec(dllexport)
+#  else
+#    define UTILS_API __declspec(dllimport)
+#  endif
+#else
+#  define UTILS_API __attribute__((visibility("default")))
+#endif
+
+/* ---- argument shapes ---------------------------------------------------- */
+
+/* A byte list: `len` bytes at `ptr`. A text is its UTF-8 encoding, no zero. */
+typedef struct wire_uint_8_list {
+    uint8_t *ptr;
+    int32_t len;
+} wire_uint_8_list;
+
+/* A text list: `len` slots at `ptr`, slot i holds the byte list of text i. */
+typedef struct wire_StringList {
+    wire_uint_8_list **ptr;
+    int32_t len;
+} wire_StringList;
+
+/* A boxed StringFile: the byte lists of content, then path. */
+typedef struct wire_StringFile {
+    wire_uint_8_list *content;
+    wire_uint_8_list *path;
+} wire_StringFile;
+
+/* ---- reply values ------------------------------------------------------- */
+
+typedef enum utils_value_kind {
+    UTILS_NULL = 0,
+    UTILS_BOOL = 1,
+    UTILS_INT64 = 2,
+    UTILS_DOUBLE = 3,
+    UTILS_TEXT = 4,   /* UTF-8 at as.data, as.len bytes, no terminating zero */
+    UTILS_BYTES = 5,  /* encoded bytes (pictures) at as.data, as.len bytes */
+    UTILS_ARRAY = 6   /* as.array.len values at as.array.items */
+} utils_value_kind;
+
+typedef struct utils_value {
+    int32_t kind; /* utils_value_kind */
+    union {
+        bool boolean;
+        int64_t int64;
+        double real;
+        struct {
+            const uint8_t *data;
+            int64_t len;
+        } bytes; /* UTILS_TEXT and UTILS_BYTES */
+        struct {
+            const struct utils_value *items;
+            int64_t len;
+        } array;
+    } as;
+} utils_value;
+
+/* One reply per call: success(value) or error(code, message, details). */
+typedef struct utils_reply {
+    int32_t is_error;      /* 0: success, `value` holds the result */
+    utils_value value;     /* success value (UTILS_NULL for "nothing") */
+    const char *code;      /* error only: zero-terminated UTF-8 */
+    const char *message;   /* error only: zero-terminated UTF-8 */
+    utils_value details;   /* error only: any value, UTILS_NULL when none */
+} utils_reply;
+
+/* The client's post function. May be called from any thread. */
+typedef bool (*utils_post_fn)(int64_t port, const utils_reply *reply);
+
+/* Grouping modes of wire_get_group_list_indexes. */
+enum { UTILS_BY_NONE = 0, UTILS_BY_DATE = 1, UTILS_BY_GROUP = 2 };
+
+/* ---- records as reply arrays ---------------------------------------------
+ * IXD:          [id int, title, extra1, album, artist, sideNote, path, extra2,
+ *                extraList array, detail, albumArtist, caption]   (12 values)
+ * NamedGroup:   [name text, items array of IXD]                     (2)
+ * GroupedList:  [names array of text, groups array of NamedGroup]   (2)
+ * astatus:      [label1 text, count1 int, label2 text, count2 int]  (4)
+ * StringFile:   [content text, path text]                           (2)
+ */
+
+/* ---- allocators (the library frees what is passed to it) ---------------- */
+
+UTILS_API wire_uint_8_list *new_uint_8_list_0(int32_t len);
+UTILS_API wire_StringList *new_StringList_0(int32_t len);
+UTILS_API wire_StringFile *new_box_autoadd_string_file_0(void);
+
+/* Stores the post function used for every reply. Call before any wire_. */
+UTILS_API void store_dart_post_cobject(utils_post_fn post);
+
+/* ---- entry points: each returns at once and replies once on `port_` ----- */
+
+/* -> texts: music, pictures and videos folders, then the data base folder. */
+UTILS_API void wire_list_of_folders(int64_t port_);
+/* -> IXD list of the folder's media, from a bounded walk (no index needed). */
+UTILS_API void wire_list_of_groups(int64_t port_, wire_uint_8_list *folder);
+/* -> IXD list: SELECT ... FROM media WHERE <query>; one read-only statement. */
+UTILS_API void wire_getindexbyquery(int64_t port_, wire_uint_8_list *data_dir,
+                                    wire_uint_8_list *query);
+/* -> GroupedList: SELECT ... FROM media <filter> <order>, grouped by `by`. */
+UTILS_API void wire_get_group_list_indexes(int64_t port_, wire_uint_8_list *data_dir,
+                                           wire_uint_8_list *filter,
+                                           wire_uint_8_list *order, int32_t by,
+                                           int32_t year);
+/* -> IXD of the file, indexed first when needed; marks it opened (FieldE). */
+UTILS_API void wire_marknget(int64_t port_, wire_uint_8_list *data_dir,
+                             wire_uint_8_list *path);
+/* -> int: files added or updated under the folder (recursive, incremental). */
+UTILS_API void wire_indexfolder(int64_t port_, wire_uint_8_list *data_dir,
+                                wire_uint_8_list *folder);
+/* -> int: files of `paths` (inside `folder`) added or updated. */
+UTILS_API void wire_indexfromlist(int64_t port_, wire_uint_8_list *data_dir,
+                                  wire_uint_8_list *folder, wire_StringList *paths);
+/* -> text: the item's text slot, "" when unset. */
+UTILS_API void wire_getinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t id);
+/* -> null: the item's text slot holds `info`. */
+UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t id,
+                            wire_uint_8_list *info);
+/* -> bytes: the cover picture from the file's tags, empty when none. */
+UTILS_API void wire_tagimage(int64_t port_, wire_uint_8_list *path, int32_t reserved);
+/* -> bytes: a frame picture of a video (cached on disk), empty when none. */
+UTILS_API void wire_frameimageascache(int64_t port_, wire_uint_8_list *data_dir,
+                                      wire_uint_8_list *path, int32_t reserved);
+/* -> StringFile: stored content ("" when new) and the path to save to. */
+UTILS_API void wire_get_file(int64_t port_, wire_uint_8_list *data_dir,
+                             wire_uint_8_list *name);
+/* -> text: writes content atomically to path (inside the data directory). */
+UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file);
+/* -> astatus: what the index holds. */
+UTILS_API void wire_status(int64_t port_, wire_uint_8_list *data_dir);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VORLANE_UTILS_H */

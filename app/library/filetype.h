@@ -1,0 +1,43 @@
+// Sorting a path into a file class by its name alone, and the image source
+// that each class is drawn with.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The class of a file. `Empty` is the value before classification.
+enum class FileType { Empty, Image, Extra, Unknown };
+
+// "FileType." followed by the value's name.
+QString toString(FileType type);
+
+// Picture extensions, tried first (lower case, no dot).
+const QStringList &supportedImages();
+// Audio and video extensions: the first 33 are audio, the last 70 video.
+const QStringList &extraExtension();
+inline constexpr int audioExtensionCount = 33;
+QStringList audioExtensions();
+QStringList videoExtensions();
+
+// A path with its class. Creating it touches neither the disk nor the index.
+class TypeFile
+{
+public:
+    explicit TypeFile(QString path);
+
+    const QString &path() const { return m_path; }
+    FileType type() const { return m_type; }
+
+    // The image source for the file: the file itself for pictures, the index
+    // library's picture for audio and video, broken glass for anything else.
+    QUrl ReadImage() const;
+
+    // A plain, case-sensitive test of the end of the path text: no dot is
+    // required before the extension and nothing is lower-cased.
+    static FileType classify(const QString &path);
+
+private:
+    QString m_path;
+    FileType m_type = FileType::Empty;
+};

@@ -1,0 +1,13 @@
+import QtQuick
+
+// The main window. The runner places and shows it.
+Window {
+    id: window
+    color: "black"
+    visible: false
+
+    HomePage {
+        anchors.fill: parent
+        page: Component { WindowApp { autohide: false; Vorlane { withback: false; fullTop: true } } }
+    }
+}

@@ -1,0 +1,69 @@
+#include "application.h"
+
+#include "drop.h"
+#include "playback/media.h"
+#include "shell.h"
+#include "single.h"
+#include "startup.h"
+
+#include <QFontDatabase>
+#include <QDirIterator>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+Application &Application::instance()
+{
+    // Never destroyed: views and queued work may still reach it while the
+    // process ends.
+    static Application *app = new Application;
+    return *app;
+}
+
+Application::Application()
+    : m_shell(std::make_unique<Shell>())
+    , m_media(std::make_unique<Media>())
+{
+    QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
+}
+
+Application::~Application() = default;
+
+QWindow *Application::start(const QStringList &args)
+{
+    StartupSteps steps;
+    steps.listeners = [] { listeners(); };
+    steps.single = [this](const QStringList &a) { single(a, m_shell.get()); };
+    steps.attachOpenFileListener = [this] {
+        QObject::connect(m_shell.get(), &Shell::openFileChanged, m_media.get(), [this] {
+            const QString path = m_shell->openFile();
+            if (!path.isEmpty())
+                m_media->loadMedia(path);
+        });
+    };
+    steps.print = [](const QString &line) {
+        std::fputs(qUtf8Printable(line + QLatin1Char('\n')), stdout);
+        std::fflush(stdout);
+    };
+    steps.buildRoot = [this] { return buildRoot(); };
+    steps.loadMedia = [this](const QString &path) { m_media->loadMedia(path); };
+    return runMain(args, steps);
+}
+
+QWindow *Application::buildRoot()
+{
+    QDirIterator fonts(QStringLiteral(":/vorlane/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
+    const auto roots = m_engine->rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    m_media->setMainWindow(window);
+    return window;
+}

@@ -1,0 +1,35 @@
+// The composition root: builds the long-lived objects once, connects them,
+// and hands them to the views. Created at first use, kept for the process.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QWindow;
+class Shell;
+class Media;
+
+class Application
+{
+public:
+    static Application &instance();
+
+    Shell *shell() const { return m_shell.get(); }
+    Media *media() const { return m_media.get(); }
+
+    // Runs the start-up steps and returns the main window, hidden.
+    QWindow *start(const QStringList &args);
+
+    // Loads the fonts and the root view; the window is returned hidden.
+    QWindow *buildRoot();
+
+private:
+    Application();
+    ~Application();
+
+    std::unique_ptr<Shell> m_shell;
+    std::unique_ptr<Media> m_media;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};

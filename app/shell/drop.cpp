@@ -1,0 +1,6 @@
+#include "drop.h"
+
+void listeners()
+{
+    // Drops are not taken yet.
+}

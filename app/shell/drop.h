@@ -1,0 +1,5 @@
+// Files dropped onto the main window.
+#pragma once
+
+// Installs the window-wide drop handling.
+void listeners();

@@ -1,0 +1,128 @@
+#include "library/embeddedimages.h"
+#include "library/filetype.h"
+#include "library/mediarecords.h"
+
+#include <QTest>
+
+class TestFileType : public QObject
+{
+    Q_OBJECT
+private slots:
+    void classify_data();
+    void classify();
+    void extensionLists();
+    void imageSourceFollowsClass_data();
+    void imageSourceFollowsClass();
+    void blankItem();
+    void showersComparePaths();
+};
+
+void TestFileType::classify_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FileType>("type");
+
+    QTest::newRow("song") << "/m/song.mp3" << FileType::Extra;
+    QTest::newRow("photo") << "/p/photo.jpg" << FileType::Image;
+    QTest::newRow("text") << "/d/notes.txt" << FileType::Unknown;
+    QTest::newRow("upper-case picture") << "/p/PHOTO.JPG" << FileType::Unknown;
+    QTest::newRow("mixed-case song") << "/m/Song.MP3" << FileType::Unknown;
+    QTest::newRow("ends in ra, no dot") << "camera" << FileType::Extra;
+    QTest::newRow("ends in ts, no dot") << "reports" << FileType::Extra;
+    QTest::newRow("ends in png, no dot") << "imagepng" << FileType::Image;
+    QTest::newRow("svg picture") << "clip.svg" << FileType::Image;
+    QTest::newRow("psd picture") << "layer.psd" << FileType::Image;
+    QTest::newRow("empty path") << "" << FileType::Unknown;
+    QTest::newRow("first picture entry") << "a.bmp" << FileType::Image;
+    QTest::newRow("last picture entry") << "a.webp" << FileType::Image;
+    QTest::newRow("first audio entry") << "a.aac" << FileType::Extra;
+    QTest::newRow("last audio entry") << "a.xm" << FileType::Extra;
+    QTest::newRow("first video entry") << "a.3g2" << FileType::Extra;
+    QTest::newRow("last video entry") << "a.wmv" << FileType::Extra;
+    QTest::newRow("pictures tried first: jpeg vs mpeg") << "x.jpeg" << FileType::Image;
+    QTest::newRow("pictures tried first: 'gif' inside a name") << "movie.gif" << FileType::Image;
+    QTest::newRow("extension only in the folder") << "/music.mp3/readme" << FileType::Unknown;
+    QTest::newRow("trailing dot") << "song.mp3." << FileType::Unknown;
+}
+
+void TestFileType::classify()
+{
+    QFETCH(QString, path);
+    QFETCH(FileType, type);
+    const TypeFile file(path);
+    QCOMPARE(file.type(), type);
+    QCOMPARE(file.path(), path);
+}
+
+void TestFileType::extensionLists()
+{
+    QCOMPARE(supportedImages().size(), 9);
+    QCOMPARE(extraExtension().size(), 103);
+    QCOMPARE(extraExtension().count(QStringLiteral("rmi")), 2);
+    QCOMPARE(extraExtension().indexOf(QStringLiteral("rmi")), 24);
+    QCOMPARE(extraExtension().lastIndexOf(QStringLiteral("rmi")), 26);
+
+    // The audio/video split sits between entries 33 and 34.
+    const QStringList audio = audioExtensions();
+    const QStringList video = videoExtensions();
+    QCOMPARE(audio.size(), 33);
+    QCOMPARE(video.size(), 70);
+    QCOMPARE(audio.last(), QStringLiteral("xm"));
+    QCOMPARE(video.first(), QStringLiteral("3g2"));
+    for (const QString &entry : extraExtension() + supportedImages()) {
+        QCOMPARE(entry, entry.toLower());
+        QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
+    }
+    QCOMPARE(toString(FileType::Extra), QStringLiteral("FileType.Extra"));
+    QCOMPARE(toString(FileType::Empty), QStringLiteral("FileType.Empty"));
+}
+
+void TestFileType::imageSourceFollowsClass_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("scheme");
+
+    QTest::newRow("picture: the file itself") << "/p/a b#c.jpg" << "file";
+    QTest::newRow("media: the index library") << "/m/a b#?c.mp3" << "image";
+    QTest::newRow("unknown: broken glass") << "/d/notes.txt" << "qrc";
+}
+
+void TestFileType::imageSourceFollowsClass()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, scheme);
+    const QUrl source = TypeFile(path).ReadImage();
+    QCOMPARE(source.scheme(), scheme);
+    if (scheme == QLatin1String("file"))
+        QCOMPARE(source.toLocalFile(), path);
+    if (scheme == QLatin1String("qrc"))
+        QCOMPARE(source, EmptyMemoryImage());
+}
+
+void TestFileType::blankItem()
+{
+    const IDItem &blank = blanko();
+    QCOMPARE(blank.ixd.id, -1);
+    QVERIFY(blank.ixd.title.isEmpty());
+    QVERIFY(blank.ixd.path.isEmpty());
+    QVERIFY(blank.ixd.extraList.isEmpty());
+    QCOMPARE(blank.shower.path, QString());
+    QCOMPARE(blank.shower.provider, EmptyMemoryImage());
+}
+
+void TestFileType::showersComparePaths()
+{
+    const Shower a = Shower::fromPath(QStringLiteral("/m/x.mp3"));
+    const Shower b = Shower::fromPath(QStringLiteral("/m/x.mp3"));
+    QVERIFY(a.sameFile(b));
+    QVERIFY(!a.sameFile(Shower::fromPath(QStringLiteral("/m/X.mp3"))));
+
+    IXD ixd;
+    ixd.path = QStringLiteral("/p/y.png");
+    const IDItem item = IDItem::fromIXD(ixd);
+    QCOMPARE(item.shower.path, ixd.path);
+    QCOMPARE(item.shower.provider, QUrl::fromLocalFile(ixd.path));
+}
+
+QTEST_GUILESS_MAIN(TestFileType)
+#include "tst_filetype.moc"

@@ -38,6 +38,5 @@ FocusScope {
         palette.buttonText: home.theme.onSurface
         palette.highlight: home.highlight
         palette.highlightedText: home.theme.onSurface
-        palette.accent: home.theme.primary
     }
 }

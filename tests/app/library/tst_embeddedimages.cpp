@@ -1,6 +1,7 @@
 #include "library/embeddedimages.h"
 
 #include <QImage>
+#include <QtEndian>
 #include <QTest>
 
 namespace {

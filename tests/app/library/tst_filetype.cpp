@@ -50,7 +50,7 @@ void TestFileType::classify()
     QFETCH(QString, path);
     QFETCH(FileType, type);
     const TypeFile file(path);
-    QCOMPARE(file.type(), type);
+    QCOMPARE(toString(file.type()), toString(type));
     QCOMPARE(file.path(), path);
 }
 

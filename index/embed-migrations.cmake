@@ -1,0 +1,17 @@
+# cmake -DOUT=<header> -DSQL_FILES=<a;b;...> -P embed-migrations.cmake
+# Writes a header with one {version, sql} entry per numbered migration file.
+set(body "// Generated from index/migrations/*.sql; do not edit.\n#pragma once\n\nnamespace vorlane::migrations {\nstruct Migration { int version; const char *name; const char *sql; };\ninline constexpr Migration all[] = {\n")
+list(SORT SQL_FILES)
+foreach(f IN LISTS SQL_FILES)
+  get_filename_component(name ${f} NAME)
+  string(REGEX MATCH "^[0-9]+" num ${name})
+  if(NOT num)
+    message(FATAL_ERROR "migration ${name} does not start with its number")
+  endif()
+  math(EXPR version "${num}")
+  file(READ ${f} sql)
+  string(APPEND body "  {${version}, \"${name}\", R\"vorlane_sql(${sql})vorlane_sql\"},\n")
+endforeach()
+string(APPEND body "};\n} // namespace vorlane::migrations\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

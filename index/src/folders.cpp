@@ -1,0 +1,156 @@
+#include "folders.h"
+
+#include "media_kinds.h"
+#include "tags.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace vorlane {
+namespace {
+
+#ifdef _WIN32
+std::string knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR wide = nullptr;
+    std::string out;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &wide))) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        if (n > 1) {
+            out.resize(static_cast<std::size_t>(n - 1));
+            WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+        }
+    }
+    CoTaskMemFree(wide);
+    return out;
+}
+#else
+std::string env(const char *name) {
+    const char *v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string homeDir() {
+    std::string home = env("HOME");
+    return home.empty() ? std::string("/") : home;
+}
+
+// Reads XDG_*_DIR="..." lines of user-dirs.dirs; "$HOME" is expanded, as the
+// file's own format says. Other lines are ignored.
+std::map<std::string, std::string> readUserDirs() {
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty())
+        config = homeDir() + "/.config";
+    std::map<std::string, std::string> dirs;
+    std::ifstream in(config + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        auto eq = line.find('=', start);
+        if (eq == std::string::npos)
+            continue;
+        std::string key = line.substr(start, eq - start);
+        std::string value = line.substr(eq + 1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+            continue;
+        value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0)
+            value = homeDir() + value.substr(5);
+        else if (value.empty() || value.front() != '/')
+            continue; // only absolute or $HOME-relative paths are valid
+        while (value.size() > 1 && value.back() == '/')
+            value.pop_back();
+        dirs[key] = value;
+    }
+    return dirs;
+}
+#endif
+
+} // namespace
+
+Value listOfFolders() {
+#ifdef _WIN32
+    return Value(Array{Value(knownFolder(FOLDERID_Music)), Value(knownFolder(FOLDERID_Pictures)),
+                       Value(knownFolder(FOLDERID_Videos)), Value(knownFolder(FOLDERID_LocalAppData))});
+#else
+    auto dirs = readUserDirs();
+    auto pick = [&](const char *key, const char *fallback) {
+        auto it = dirs.find(key);
+        return it != dirs.end() ? it->second : homeDir() + "/" + fallback;
+    };
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty() || data.front() != '/')
+        data = homeDir() + "/.local/share";
+    return Value(Array{Value(pick("XDG_MUSIC_DIR", "Music")), Value(pick("XDG_PICTURES_DIR", "Pictures")),
+                       Value(pick("XDG_VIDEOS_DIR", "Videos")), Value(data)});
+#endif
+}
+
+namespace {
+#ifndef _WIN32
+void listInto(const std::string &dir, int depth, std::vector<std::string> &files) {
+    if (depth > kListDepth || static_cast<int>(files.size()) >= kListLimit)
+        return;
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> entries, subdirs;
+    while (dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::string path = dir == "/" ? "/" + std::string(e->d_name) : dir + "/" + e->d_name;
+        if (e->d_type == DT_DIR)
+            subdirs.push_back(std::move(path));
+        else if (classifyName(e->d_name) != MediaKind::None && isUtf8(path))
+            entries.push_back(std::move(path));
+    }
+    ::closedir(d);
+    std::sort(entries.begin(), entries.end());
+    for (auto &p : entries) {
+        if (static_cast<int>(files.size()) >= kListLimit)
+            return;
+        files.push_back(std::move(p));
+    }
+    std::sort(subdirs.begin(), subdirs.end());
+    for (const auto &s : subdirs)
+        listInto(s, depth + 1, files);
+}
+#endif
+} // namespace
+
+Value listOfGroups(const std::string &folderText) {
+    std::string folder = folderText;
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    std::vector<std::string> files;
+#ifndef _WIN32
+    if (!folder.empty())
+        listInto(folder, 0, files);
+#endif
+    Array items;
+    for (const auto &path : files) {
+        auto slash = path.find_last_of('/');
+        std::string name = path.substr(slash + 1);
+        std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+        items.emplace_back(Array{Value(std::int64_t{-1}), Value(name), Value(extensionOf(name)), Value(""),
+                                 Value(""), Value(""), Value(path), Value(parent), Value(Array{}),
+                                 Value(""), Value(""), Value("None")});
+    }
+    return Value(std::move(items));
+}
+
+} // namespace vorlane

@@ -1,0 +1,79 @@
+#include "pictures.h"
+
+#include "media_kinds.h"
+#include "rows.h"
+#include "store.h"
+#include "stored_files.h"
+#include "tags.h"
+
+#include <libffmpegthumbnailer/videothumbnailer.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace vorlane {
+namespace {
+
+// 64-bit FNV-1a: a stable cache key (not security relevant; collisions would
+// only show a wrong thumbnail, and the key also holds size and mtime).
+std::uint64_t fnv1a(const std::string &text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool readWhole(const std::string &path, std::vector<std::uint8_t> &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+} // namespace
+
+Value tagImage(const std::string &path) { return Value(Bytes{readCover(path)}); }
+
+Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
+    auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (classifyName(name) != MediaKind::Video)
+        return Value(Bytes{});
+    auto stat = statFile(path);
+    if (!stat)
+        return Value(Bytes{});
+    auto store = Store::open(dataDir);
+    std::string dir = store->frameCacheDir();
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+        return Value(Bytes{}); // no cache: still no reason to fail the picture
+    char key[64];
+    std::snprintf(key, sizeof key, "%016llx",
+                  static_cast<unsigned long long>(fnv1a(path + '\n' + std::to_string(stat->size) + '\n' +
+                                                        std::to_string(stat->mtimeNs))));
+    std::string cached = dir + "/" + key + ".jpg";
+    Bytes bytes;
+    if (readWhole(cached, bytes.data))
+        return Value(std::move(bytes));
+    try {
+        ffmpegthumbnailer::VideoThumbnailer thumbnailer(256, false, true, 80, false);
+        thumbnailer.setSeekPercentage(10);
+        thumbnailer.generateThumbnail(path, ThumbnailerImageTypeEnum::Jpeg, bytes.data);
+    } catch (const std::exception &) {
+        bytes.data.clear(); // no video stream, or nothing decodable: no picture
+    }
+    try {
+        writeFileAtomically(cached, bytes.data.data(), bytes.data.size());
+    } catch (const Failure &) {
+        // An unwritable cache only costs time.
+    }
+    return Value(std::move(bytes));
+}
+
+} // namespace vorlane

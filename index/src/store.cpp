@@ -1,0 +1,151 @@
+#include "store.h"
+
+#include "duration.h"
+#include "migrations.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vorlane {
+namespace {
+
+int durationCollation(void *, int la, const void *a, int lb, const void *b) {
+    return compareDurations(std::string_view(static_cast<const char *>(a), static_cast<std::size_t>(la)),
+                            std::string_view(static_cast<const char *>(b), static_cast<std::size_t>(lb)));
+}
+
+// Read connections run the application's clause texts: only reading is allowed.
+int readOnlyAuthorizer(void *, int action, const char *, const char *, const char *, const char *) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Store>> stores;
+};
+
+Registry &registry() {
+    static Registry r;
+    return r;
+}
+
+void migrate(sql::Db &db) {
+    int current = 0;
+    {
+        sql::Stmt st(db.get(), "PRAGMA user_version");
+        if (st.step())
+            current = static_cast<int>(st.i64(0));
+    }
+    for (const auto &m : migrations::all) {
+        if (m.version <= current)
+            continue;
+        sql::Transaction tx(db);
+        try {
+            db.exec(m.sql);
+        } catch (const Failure &f) {
+            throw Failure("migration", std::string("migration ") + m.name + " failed: " + f.what(),
+                          f.details());
+        }
+        db.exec("PRAGMA user_version = " + std::to_string(m.version));
+        tx.commit();
+        current = m.version;
+    }
+}
+
+} // namespace
+
+void configureConnection(sqlite3 *db) {
+    int on = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, &on);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 1, &on);
+    int rc = sqlite3_create_collation_v2(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation, nullptr);
+    if (rc != SQLITE_OK)
+        sql::fail(db, rc, "registering the DURATION collation");
+}
+
+ReadLease::ReadLease(std::shared_ptr<Store> store, sql::Db db)
+    : store_(std::move(store)), db_(std::move(db)) {}
+
+ReadLease::~ReadLease() {
+    if (store_ && db_.get())
+        store_->giveBack(std::move(db_));
+}
+
+Store::Store(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+std::string Store::dbPath() const { return (fs::path(dataDir_) / kDatabaseName).string(); }
+std::string Store::filesDir() const { return (fs::path(dataDir_) / kFilesFolder).string(); }
+std::string Store::frameCacheDir() const { return (fs::path(dataDir_) / kFrameCacheFolder).string(); }
+
+std::shared_ptr<Store> Store::open(const std::string &dataDir) {
+    if (dataDir.empty())
+        throw Failure("bad_argument", "the data directory is empty");
+    auto &reg = registry();
+    std::lock_guard lock(reg.mutex);
+    auto it = reg.stores.find(dataDir);
+    if (it != reg.stores.end())
+        return it->second;
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir))
+        throw Failure("io", "cannot create the data directory " + dataDir + ": " + ec.message(),
+                      Value(std::int64_t{ec.value()}));
+    auto store = std::make_shared<Store>(dataDir);
+    store->writeDb_ = sql::Db(store->dbPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3 *db = store->writeDb_.get();
+    configureConnection(db);
+    store->writeDb_.exec("PRAGMA journal_mode=WAL");
+    store->writeDb_.exec("PRAGMA synchronous=NORMAL");
+    store->writeDb_.exec("PRAGMA temp_store=MEMORY");
+    migrate(store->writeDb_);
+    store->writeDb_.exec("PRAGMA optimize=0x10002");
+    reg.stores.emplace(dataDir, store);
+    return store;
+}
+
+void Store::prepareRegistry() { registry(); }
+
+void Store::closeAll() {
+    auto &reg = registry();
+    std::lock_guard lock(reg.mutex);
+    reg.stores.clear();
+}
+
+ReadLease Store::read() {
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!idle_.empty()) {
+            sql::Db db = std::move(idle_.back());
+            idle_.pop_back();
+            return ReadLease(shared_from_this(), std::move(db));
+        }
+    }
+    sql::Db db(dbPath(), SQLITE_OPEN_READONLY);
+    configureConnection(db.get());
+    db.exec("PRAGMA query_only=1");
+    db.exec("PRAGMA mmap_size=268435456");
+    db.exec("PRAGMA cache_size=-32768");
+    db.exec("PRAGMA temp_store=MEMORY");
+    sqlite3_set_authorizer(db.get(), readOnlyAuthorizer, nullptr);
+    return ReadLease(shared_from_this(), std::move(db));
+}
+
+void Store::giveBack(sql::Db db) {
+    std::lock_guard lock(poolMutex_);
+    if (idle_.size() < 4)
+        idle_.push_back(std::move(db));
+}
+
+} // namespace vorlane

@@ -1,0 +1,27 @@
+// Stored text files (the application keeps lyric files there), confined to
+// the "files" folder of a data directory, written atomically.
+#pragma once
+
+#include "value.h"
+
+#include <string>
+
+namespace vorlane {
+
+// A file name safe on every file system: separators, ':' and the other
+// characters file systems reject become '_', leading dots and trailing blanks
+// and dots too; never empty, never "." or "..", at most 200 bytes.
+std::string safeFileName(const std::string &name);
+
+// StringFile [content ("" when new), path].
+Value getStoredFile(const std::string &dataDir, const std::string &name);
+// Writes `content` to `path` and returns the path. `path` must name a file
+// directly inside the files folder of a data directory that holds our index;
+// anything else is refused.
+Value saveStoredFile(const std::string &content, const std::string &path);
+
+// Writes a whole file atomically: temporary file in the same folder, fsync,
+// rename over the target, fsync of the folder.
+void writeFileAtomically(const std::string &path, const void *data, std::size_t size);
+
+} // namespace vorlane

@@ -1,0 +1,269 @@
+// The C ABI of utils.h. Every function here returns at once and never lets an
+// exception out: argument memory is taken over first (so it is freed on every
+// path), the work is queued, and failures become error replies.
+#include "utils.h"
+
+#include "folders.h"
+#include "indexer.h"
+#include "pictures.h"
+#include "queries.h"
+#include "reply.h"
+#include "runtime.h"
+#include "stored_files.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace vorlane;
+
+namespace {
+
+void freeList(wire_uint_8_list *list) {
+    if (!list)
+        return;
+    delete[] list->ptr;
+    delete list;
+}
+
+struct ListFree {
+    void operator()(wire_uint_8_list *l) const { freeList(l); }
+};
+struct StringListFree {
+    void operator()(wire_StringList *l) const {
+        if (!l)
+            return;
+        for (int32_t i = 0; i < l->len; ++i)
+            freeList(l->ptr[i]);
+        delete[] l->ptr;
+        delete l;
+    }
+};
+struct StringFileFree {
+    void operator()(wire_StringFile *f) const {
+        if (!f)
+            return;
+        freeList(f->content);
+        freeList(f->path);
+        delete f;
+    }
+};
+using ListArg = std::unique_ptr<wire_uint_8_list, ListFree>;
+using StringListArg = std::unique_ptr<wire_StringList, StringListFree>;
+using StringFileArg = std::unique_ptr<wire_StringFile, StringFileFree>;
+
+std::string text(const wire_uint_8_list *l) {
+    if (!l || !l->ptr || l->len <= 0)
+        return {};
+    return std::string(reinterpret_cast<const char *>(l->ptr), static_cast<std::size_t>(l->len));
+}
+
+void replyFailure(std::int64_t port, const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure &f) {
+        postError(port, f.code(), f.what(), f.details());
+    } catch (const std::bad_alloc &) {
+        postError(port, "out_of_memory", "out of memory");
+    } catch (const std::exception &e) {
+        postError(port, "internal", e.what());
+    } catch (...) {
+        postError(port, "internal", "unknown error");
+    }
+}
+
+// Queues `work` (returning the reply value) on `queue`; it replies once.
+template <typename Work>
+void submit(TaskQueue &queue, std::int64_t port, Work work) {
+    auto job = std::make_shared<Work>(std::move(work));
+    queue.push(Task{[port, job] {
+                        Value result;
+                        try {
+                            result = (*job)();
+                        } catch (...) {
+                            replyFailure(port, std::current_exception());
+                            return false;
+                        }
+                        postSuccess(port, result);
+                        return false;
+                    },
+                    [port] { postError(port, "cancelled", "the library is unloading"); }});
+}
+
+// Runs the body of an entry point; anything it throws becomes the reply.
+template <typename Body>
+void guarded(std::int64_t port, Body body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        try {
+            replyFailure(port, std::current_exception());
+        } catch (...) {
+            std::fputs("utils: could not even reply with an error\n", stderr);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+UTILS_API wire_uint_8_list *new_uint_8_list_0(int32_t len) {
+    auto *list = new (std::nothrow) wire_uint_8_list{nullptr, 0};
+    if (!list)
+        return nullptr;
+    if (len > 0) {
+        list->ptr = new (std::nothrow) uint8_t[static_cast<std::size_t>(len)]();
+        if (!list->ptr) {
+            delete list;
+            return nullptr;
+        }
+        list->len = len;
+    }
+    return list;
+}
+
+UTILS_API wire_StringList *new_StringList_0(int32_t len) {
+    auto *list = new (std::nothrow) wire_StringList{nullptr, 0};
+    if (!list)
+        return nullptr;
+    if (len > 0) {
+        list->ptr = new (std::nothrow) wire_uint_8_list *[static_cast<std::size_t>(len)]();
+        if (!list->ptr) {
+            delete list;
+            return nullptr;
+        }
+        list->len = len;
+    }
+    return list;
+}
+
+UTILS_API wire_StringFile *new_box_autoadd_string_file_0(void) {
+    return new (std::nothrow) wire_StringFile{nullptr, nullptr};
+}
+
+UTILS_API void store_dart_post_cobject(utils_post_fn post) { setPostFunction(post); }
+
+UTILS_API void wire_list_of_folders(int64_t port_) {
+    guarded(port_, [&] { submit(readers(), port_, [] { return listOfFolders(); }); });
+}
+
+UTILS_API void wire_list_of_groups(int64_t port_, wire_uint_8_list *folder) {
+    ListArg a(folder);
+    guarded(port_, [&] {
+        std::string f = text(a.get());
+        submit(readers(), port_, [f] { return listOfGroups(f); });
+    });
+}
+
+UTILS_API void wire_getindexbyquery(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *query) {
+    ListArg a(data_dir), b(query);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), clause = text(b.get());
+        submit(readers(), port_, [dir, clause] { return queryByClause(dir, clause); });
+    });
+}
+
+UTILS_API void wire_get_group_list_indexes(int64_t port_, wire_uint_8_list *data_dir,
+                                           wire_uint_8_list *filter, wire_uint_8_list *order,
+                                           int32_t by, int32_t year) {
+    ListArg a(data_dir), b(filter), c(order);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), f = text(b.get()), o = text(c.get());
+        submit(readers(), port_, [dir, f, o, by, year] { return groupedQuery(dir, f, o, by, year); });
+    });
+}
+
+UTILS_API void wire_marknget(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *path) {
+    ListArg a(data_dir), b(path);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), p = text(b.get());
+        submit(writer(), port_, [dir, p] { return markAndGetWrite(dir, p); });
+    });
+}
+
+UTILS_API void wire_indexfolder(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *folder) {
+    ListArg a(data_dir), b(folder);
+    guarded(port_, [&] { startIndexFolder(port_, text(a.get()), text(b.get())); });
+}
+
+UTILS_API void wire_indexfromlist(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *folder,
+                                  wire_StringList *paths) {
+    ListArg a(data_dir), b(folder);
+    StringListArg c(paths);
+    guarded(port_, [&] {
+        std::vector<std::string> list;
+        if (c && c->ptr)
+            for (int32_t i = 0; i < c->len; ++i)
+                list.push_back(text(c->ptr[i]));
+        startIndexList(port_, text(a.get()), text(b.get()), std::move(list));
+    });
+}
+
+UTILS_API void wire_getinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t id) {
+    ListArg a(data_dir);
+    guarded(port_, [&] {
+        std::string dir = text(a.get());
+        submit(readers(), port_, [dir, id] { return getInfo(dir, id); });
+    });
+}
+
+UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t id, wire_uint_8_list *info) {
+    ListArg a(data_dir), b(info);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), t = text(b.get());
+        submit(writer(), port_, [dir, id, t] {
+            setInfoWrite(dir, id, t);
+            return Value();
+        });
+    });
+}
+
+UTILS_API void wire_tagimage(int64_t port_, wire_uint_8_list *path, int32_t reserved) {
+    ListArg a(path);
+    (void)reserved;
+    guarded(port_, [&] {
+        std::string p = text(a.get());
+        submit(readers(), port_, [p] { return tagImage(p); });
+    });
+}
+
+UTILS_API void wire_frameimageascache(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *path,
+                                      int32_t reserved) {
+    ListArg a(data_dir), b(path);
+    (void)reserved;
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), p = text(b.get());
+        submit(readers(), port_, [dir, p] { return frameImageAsCache(dir, p); });
+    });
+}
+
+UTILS_API void wire_get_file(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *name) {
+    ListArg a(data_dir), b(name);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), n = text(b.get());
+        submit(readers(), port_, [dir, n] { return getStoredFile(dir, n); });
+    });
+}
+
+UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file) {
+    StringFileArg a(file);
+    guarded(port_, [&] {
+        if (!a)
+            throw Failure("bad_argument", "no file given");
+        std::string content = text(a->content), path = text(a->path);
+        submit(writer(), port_, [content, path] { return saveStoredFile(content, path); });
+    });
+}
+
+UTILS_API void wire_status(int64_t port_, wire_uint_8_list *data_dir) {
+    ListArg a(data_dir);
+    guarded(port_, [&] {
+        std::string dir = text(a.get());
+        submit(readers(), port_, [dir] { return status(dir); });
+    });
+}
+
+} // extern "C"

@@ -6,25 +6,13 @@
 #include "utils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cctype>
 #include <map>
 
 namespace vorlane {
 namespace {
-
-// Runs one read-only statement on a borrowed connection and returns its rows
-// as IXD records. Refuses anything that would write.
-template <typename OnRow>
-void runReadOnly(const std::string &dataDir, const std::string &sqlText, OnRow onRow) {
-    auto store = Store::open(dataDir);
-    ReadLease lease = store->read();
-    sql::Stmt st(lease.db().get(), sqlText);
-    if (!st.readOnly())
-        throw Failure("sql_write", "the clause would change the index; only reading is allowed");
-    while (st.step())
-        onRow(st);
-}
 
 // Skips an SQL string literal, quoted name or comment starting at text[i];
 // returns the index after it (i itself when text[i] starts none of them).
@@ -48,31 +36,66 @@ std::size_t skipQuoted(const std::string &text, std::size_t i) {
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Position of "ORDER BY" outside literals and names, or npos.
-std::size_t findOrderBy(const std::string &text) {
+// Position of the keyword pair `first` `second` (e.g. ORDER BY) outside
+// literals and names, or npos.
+std::size_t findWords(const std::string &text, const char *first, const char *second) {
+    const std::size_t n1 = std::strlen(first), n2 = std::strlen(second);
+    auto wordAt = [&](std::size_t at, const char *word, std::size_t n) {
+        if (text.size() - at < n)
+            return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (std::toupper(static_cast<unsigned char>(text[at + k])) != word[k])
+                return false;
+        return at + n == text.size() || !isWordChar(text[at + n]);
+    };
     for (std::size_t i = 0; i < text.size();) {
         std::size_t after = skipQuoted(text, i);
         if (after != i) {
             i = after;
             continue;
         }
-        if ((i == 0 || !isWordChar(text[i - 1])) && text.size() - i >= 5) {
-            std::string word = text.substr(i, 5);
-            std::transform(word.begin(), word.end(), word.begin(),
-                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-            if (word == "ORDER" && (i + 5 == text.size() || !isWordChar(text[i + 5]))) {
-                std::size_t j = i + 5;
-                while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j])))
-                    ++j;
-                if (j > i + 5 && text.size() - j >= 2 && std::toupper(static_cast<unsigned char>(text[j])) == 'B' &&
-                    std::toupper(static_cast<unsigned char>(text[j + 1])) == 'Y' &&
-                    (j + 2 == text.size() || !isWordChar(text[j + 2])))
-                    return i;
-            }
+        if ((i == 0 || !isWordChar(text[i - 1])) && wordAt(i, first, n1)) {
+            std::size_t j = i + n1;
+            while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j])))
+                ++j;
+            if (j > i + n1 && wordAt(j, second, n2))
+                return i;
         }
         ++i;
     }
     return std::string::npos;
+}
+
+std::size_t findOrderBy(const std::string &text) { return findWords(text, "ORDER", "BY"); }
+
+// Runs one read-only statement made of `head` + `tail` (head is "SELECT <cols>
+// FROM media") and calls onRow with each row as an IXD-column statement.
+//
+// A grouped statement (GROUP BY) first selects only the id: the grouping and
+// sorting then move narrow records (the albums clause reads a covering index
+// and never touches the table), and each resulting row is fetched by id while
+// the first statement still holds the read snapshot.
+template <typename OnRow>
+void runReadOnly(const std::string &dataDir, const std::string &tail, OnRow onRow) {
+    auto store = Store::open(dataDir);
+    ReadLease lease = store->read();
+    const bool grouped = findWords(tail, "GROUP", "BY") != std::string::npos;
+    const std::string cols = grouped ? std::string("id") : std::string(kIxdColumns);
+    sql::Stmt st(lease.db().get(), "SELECT " + cols + " FROM media" + tail);
+    if (!st.readOnly())
+        throw Failure("sql_write", "the clause would change the index; only reading is allowed");
+    if (!grouped) {
+        while (st.step())
+            onRow(st);
+        return;
+    }
+    sql::Stmt row(lease.db().get(), std::string("SELECT ") + kIxdColumns + " FROM media WHERE id = ?1");
+    while (st.step()) {
+        row.bind(1, st.i64(0));
+        if (row.step())
+            onRow(row);
+        row.reset();
+    }
 }
 
 std::string yearLabel(const std::string &date, int year) {
@@ -95,7 +118,7 @@ std::string folderName(const std::string &folder) {
 } // namespace
 
 std::string groupedSql(const std::string &filter, const std::string &order) {
-    std::string sqlText = std::string("SELECT ") + kIxdColumns + " FROM media" + filter;
+    std::string sqlText = filter;
     // A filter that carries its own ORDER BY (the shows filter does) cannot take
     // a second one: the filter's ordering stands and the order text is dropped.
     if (findOrderBy(filter) != std::string::npos && findOrderBy(order) != std::string::npos) {
@@ -109,9 +132,8 @@ std::string groupedSql(const std::string &filter, const std::string &order) {
 }
 
 Value queryByClause(const std::string &dataDir, const std::string &clause) {
-    std::string sqlText = std::string("SELECT ") + kIxdColumns + " FROM media WHERE " + clause;
     Array items;
-    runReadOnly(dataDir, sqlText, [&](const sql::Stmt &st) { items.push_back(rowToIxd(st)); });
+    runReadOnly(dataDir, " WHERE " + clause, [&](const sql::Stmt &st) { items.push_back(rowToIxd(st)); });
     return Value(std::move(items));
 }
 

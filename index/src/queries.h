@@ -18,7 +18,8 @@ Value queryByClause(const std::string &dataDir, const std::string &clause);
 Value groupedQuery(const std::string &dataDir, const std::string &filter, const std::string &order,
                    int by, int year);
 
-// The SQL text groupedQuery runs (exposed for tests and the benchmark).
+// What groupedQuery appends to "SELECT <columns> FROM media": the filter, a
+// blank and the order -- or the filter alone when both carry an ORDER BY.
 std::string groupedSql(const std::string &filter, const std::string &order);
 
 Value markAndGetWrite(const std::string &dataDir, const std::string &path);

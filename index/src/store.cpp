@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "duration.h"
+#include "like.h"
 #include "migrations.h"
 
 #include <filesystem>
@@ -138,6 +139,7 @@ ReadLease Store::read() {
     db.exec("PRAGMA mmap_size=268435456");
     db.exec("PRAGMA cache_size=-32768");
     db.exec("PRAGMA temp_store=MEMORY");
+    registerLike(db.get());
     sqlite3_set_authorizer(db.get(), readOnlyAuthorizer, nullptr);
     return ReadLease(shared_from_this(), std::move(db));
 }

@@ -383,7 +383,10 @@ private slots:
         QCOMPARE(lib_->getInfo(dataDir_, id).value.toString(), text);
         QVERIFY(lib_->setInfo(dataDir_, id, QString()).ok);
         QCOMPARE(lib_->getInfo(dataDir_, id).value.toString(), QString());
-        QCOMPARE(lib_->getInfo(dataDir_, id + 1 == 0 ? 1 : id - 1).value.toString(), QString()); // slots are separate
+        QVERIFY(lib_->setInfo(dataDir_, id, text).ok);
+        const int neighbour = id > 0 ? id - 1 : id + 2;
+        QCOMPARE(lib_->getInfo(dataDir_, neighbour).value.toString(), QString()); // slots are separate
+        QVERIFY(lib_->setInfo(dataDir_, id, QString()).ok);
     }
 
     void storedFile_data() {

@@ -1,0 +1,384 @@
+// Index library benchmark: loads libutils.so with dlopen, as the application
+// does, and times calls end to end (entry point -> library threads -> reply
+// copied by the post function).
+//
+//   index_bench index   LIB CORPUS WORKDIR [RUNS]
+//       full index of CORPUS into a fresh data dir, then a rescan with
+//       nothing changed; files/s and the rescan as a fraction of the full run.
+//   index_bench queries LIB WORKDIR [ROWS] [RUNS]
+//       fills a data dir with ROWS synthetic rows (through the library's own
+//       schema), then times the albums, films, history and search clauses as
+//       the application sends them, next to raw SQLite running the same
+//       statement on the same file (the floor).
+//
+// Prints one line per figure: name, median ms, min ms, rows.
+#include "utils.h"
+
+#include <sqlite3.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Reply {
+    bool ok = false;
+    std::string error;
+    int64_t number = 0;
+    size_t values = 0; // values copied (a stand-in for decoding work)
+};
+
+std::mutex g_mutex;
+std::condition_variable g_cv;
+std::map<int64_t, Reply> g_replies;
+
+// Deep walk of the reply, copying every text as the bridge's decoder would.
+size_t copyTree(const utils_value &v, std::vector<std::string> &sink) {
+    switch (v.kind) {
+    case UTILS_TEXT:
+    case UTILS_BYTES:
+        sink.emplace_back(reinterpret_cast<const char *>(v.as.bytes.data), static_cast<size_t>(v.as.bytes.len));
+        return 1;
+    case UTILS_ARRAY: {
+        size_t n = 1;
+        for (int64_t i = 0; i < v.as.array.len; ++i)
+            n += copyTree(v.as.array.items[i], sink);
+        return n;
+    }
+    default:
+        return 1;
+    }
+}
+
+bool post(int64_t port, const utils_reply *reply) {
+    Reply r;
+    r.ok = reply->is_error == 0;
+    if (!r.ok) {
+        r.error = std::string(reply->code) + ": " + reply->message;
+    } else {
+        if (reply->value.kind == UTILS_INT64)
+            r.number = reply->value.as.int64;
+        std::vector<std::string> sink;
+        r.values = copyTree(reply->value, sink);
+        if (reply->value.kind == UTILS_ARRAY)
+            r.number = reply->value.as.array.len;
+    }
+    {
+        std::lock_guard lock(g_mutex);
+        g_replies[port] = std::move(r);
+    }
+    g_cv.notify_all();
+    return true;
+}
+
+struct Lib {
+    void *h = nullptr;
+    wire_uint_8_list *(*alloc)(int32_t) = nullptr;
+    int64_t nextPort = 1;
+
+    explicit Lib(const char *path) {
+        h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            std::fprintf(stderr, "dlopen: %s\n", dlerror());
+            std::exit(1);
+        }
+        alloc = reinterpret_cast<decltype(alloc)>(dlsym(h, "new_uint_8_list_0"));
+        reinterpret_cast<void (*)(utils_post_fn)>(dlsym(h, "store_dart_post_cobject"))(post);
+    }
+    ~Lib() { dlclose(h); }
+    template <typename F>
+    F fn(const char *name) { return reinterpret_cast<F>(dlsym(h, name)); }
+    wire_uint_8_list *text(const std::string &s) {
+        auto *l = alloc(static_cast<int32_t>(s.size()));
+        if (!s.empty())
+            std::memcpy(l->ptr, s.data(), s.size());
+        return l;
+    }
+    Reply wait(int64_t port) {
+        std::unique_lock lock(g_mutex);
+        g_cv.wait(lock, [&] { return g_replies.count(port) > 0; });
+        Reply r = g_replies[port];
+        g_replies.erase(port);
+        if (!r.ok) {
+            std::fprintf(stderr, "error reply: %s\n", r.error.c_str());
+            std::exit(1);
+        }
+        return r;
+    }
+    Reply indexFolder(const std::string &dir, const std::string &folder) {
+        int64_t p = nextPort++;
+        fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_indexfolder")(p, text(dir), text(folder));
+        return wait(p);
+    }
+    Reply status(const std::string &dir) {
+        int64_t p = nextPort++;
+        fn<void (*)(int64_t, wire_uint_8_list *)>("wire_status")(p, text(dir));
+        return wait(p);
+    }
+    Reply grouped(const std::string &dir, const std::string &filter, const std::string &order, int by) {
+        int64_t p = nextPort++;
+        fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, wire_uint_8_list *, int32_t, int32_t)>(
+            "wire_get_group_list_indexes")(p, text(dir), text(filter), text(order), by, 2025);
+        return wait(p);
+    }
+    Reply query(const std::string &dir, const std::string &clause) {
+        int64_t p = nextPort++;
+        fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_getindexbyquery")(p, text(dir), text(clause));
+        return wait(p);
+    }
+};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+template <typename F>
+std::pair<double, double> timeIt(int runs, F f) {
+    f(); // warm-up
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = Clock::now();
+        f();
+        t.push_back(ms(Clock::now() - t0));
+    }
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.front()};
+}
+
+int runIndex(const char *lib, const std::string &corpus, const std::string &work, int runs) {
+    Lib l(lib);
+    std::vector<double> full, rescan;
+    int64_t files = 0;
+    for (int r = 0; r < runs; ++r) {
+        std::string dir = work + "/index-run" + std::to_string(r);
+        std::filesystem::remove_all(dir);
+        auto t0 = Clock::now();
+        files = l.indexFolder(dir, corpus).number;
+        auto t1 = Clock::now();
+        int64_t again = l.indexFolder(dir, corpus).number;
+        auto t2 = Clock::now();
+        if (again != 0)
+            std::fprintf(stderr, "rescan rewrote %lld files\n", static_cast<long long>(again));
+        full.push_back(ms(t1 - t0));
+        rescan.push_back(ms(t2 - t1));
+        std::printf("run %d\tfull_s %.3f\trescan_s %.3f\tfiles %lld\n", r + 1, full.back() / 1000,
+                    rescan.back() / 1000, static_cast<long long>(files));
+    }
+    std::sort(full.begin(), full.end());
+    std::sort(rescan.begin(), rescan.end());
+    double f = full[full.size() / 2], s = rescan[rescan.size() / 2];
+    std::printf("index_full\tmedian_s %.3f\tfiles %lld\tfiles_per_s %.0f\n", f / 1000, static_cast<long long>(files),
+                files / (f / 1000));
+    std::printf("index_rescan\tmedian_s %.3f\tfraction_of_full %.4f\n", s / 1000, s / f);
+    return 0;
+}
+
+const char *kAudio[] = {"aac", "ac3", "aif", "aifc", "aiff", "au", "cda", "dts", "fla", "flac", "it",
+                        "m1a", "m2a", "m3u", "m4a", "mid", "midi", "mka", "mod", "mp2", "mp3", "mpa",
+                        "ogg", "ra", "rmi", "spc", "rmi", "snd", "umx", "voc", "wav", "wma", "xm"};
+const char *kVideo[] = {"3g2", "3gp", "3gp2", "3gpp", "amr", "amv", "asf", "avi", "bdmv", "bik",
+                        "d2v", "divx", "drc", "dsa", "dsm", "dss", "dsv", "evo", "f4v", "flc",
+                        "fli", "flic", "flv", "hdmov", "ifo", "ivf", "m1v", "m2p", "m2t", "m2ts",
+                        "m2v", "m4b", "m4p", "m4v", "mkv", "mp2v", "mp4", "mp4v", "mpe", "mpeg",
+                        "mpg", "mpls", "mpv2", "mpv4", "mov", "mts", "ogm", "ogv", "pss", "pva",
+                        "qt", "ram", "ratdvd", "rm", "rmm", "rmvb", "roq", "rpm", "smil", "smk",
+                        "swf", "tp", "tpr", "ts", "vob", "vp6", "webm", "wm", "wmp", "wmv"};
+
+template <size_t N>
+std::string joinMulti(const char *(&list)[N]) {
+    std::string out;
+    for (size_t i = 0; i < N; ++i)
+        out += std::string(i ? ", " : "") + "\"" + list[i] + "\"";
+    return out;
+}
+
+// Rows like a real library: ~rows/10 albums, ~rows/50 artists, 85 % audio,
+// 5 % video (a fifth of them films over 45 min), 10 % pictures, 5,000 opened.
+void fill(const std::string &dbPath, int rows) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(dbPath.c_str(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO media (Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8, Field9,"
+                       " FieldA, FieldB, FieldC, FieldD, FieldE) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)",
+                       -1, &st, nullptr);
+    const char *words[] = {"love", "night", "rain", "home", "light", "run", "dream", "fire", "water", "gone",
+                           "time", "heart", "road", "sky", "stay", "city", "cold", "dance", "stone", "ghost",
+                           "summer", "again", "alone", "echo", "slow", "paper", "gold", "wire", "moon", "wave",
+                           "blue", "river", "garden", "mirror", "signal", "lantern", "canyon", "meadow"};
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto name = [&](int k) {
+        std::string s;
+        for (int i = 0; i < k; ++i)
+            s += std::string(i ? " " : "") + words[pick(38)];
+        s[0] = static_cast<char>(std::toupper(s[0]));
+        return s;
+    };
+    int albums = std::max(1, rows / 10), artists = std::max(1, rows / 50);
+    std::vector<std::string> artistNames, albumNames;
+    for (int i = 0; i < artists; ++i)
+        artistNames.push_back(name(1 + pick(3)) + " " + std::to_string(i));
+    for (int i = 0; i < albums; ++i)
+        albumNames.push_back(name(1 + pick(3)) + " " + std::to_string(i));
+    for (int i = 0; i < rows; ++i) {
+        int album = i % albums;
+        std::string aa = artistNames[static_cast<size_t>(album % artists)];
+        int r = pick(100);
+        std::string ext, length, title = name(1 + pick(4));
+        if (r < 85) {
+            ext = pick(3) ? "mp3" : "flac";
+            int s = 90 + pick(330);
+            length = std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+        } else if (r < 90) {
+            ext = pick(2) ? "mkv" : "mp4";
+            int s = pick(5) == 0 ? 2800 + pick(6000) : 1200 + pick(1500);
+            char buf[32];
+            if (s >= 3600)
+                std::snprintf(buf, sizeof buf, "%d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
+            else
+                std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+            length = buf;
+        } else {
+            ext = pick(2) ? "jpg" : "png";
+        }
+        std::string folder = "/home/user/Music/" + aa + "/" + albumNames[static_cast<size_t>(album)];
+        std::string file = std::to_string(1 + pick(14)) + " " + title + " " + std::to_string(i) + "." + ext;
+        std::string path = folder + "/" + file;
+        std::string search = title + " " + aa + " " + albumNames[static_cast<size_t>(album)] + " " + file;
+        std::string year = std::to_string(1960 + pick(65));
+        sqlite3_bind_text(st, 1, search.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, ext.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, title.c_str(), -1, SQLITE_TRANSIENT);
+        if (length.empty())
+            sqlite3_bind_null(st, 4);
+        else
+            sqlite3_bind_text(st, 4, length.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, year.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 6, 1 + pick(14));
+        sqlite3_bind_text(st, 7, albumNames[static_cast<size_t>(album)].c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 8, aa.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 9, aa.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 10, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 11, folder.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 12, 3000000 + pick(5000000));
+        sqlite3_bind_int64(st, 13, 1690000000000000000LL + pick(1000000000));
+        if (i % (rows / 5000 ? rows / 5000 : 1) == 0)
+            sqlite3_bind_int64(st, 14, 1700000000000000LL + pick(30000000) * 1000000LL);
+        else
+            sqlite3_bind_null(st, 14);
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+int durationCollation(void *, int la, const void *a, int lb, const void *b) {
+    // Only needed so the floor connection can prepare the films clause; the
+    // same rule as the library's (seconds, base 60).
+    auto secs = [](const char *p, int n) {
+        long long t = 0, part = 0;
+        for (int i = 0; i < n; ++i) {
+            if (p[i] == ':') { t = t * 60 + part; part = 0; }
+            else part = part * 10 + (p[i] - '0');
+        }
+        return t * 60 + part;
+    };
+    long long x = secs(static_cast<const char *>(a), la), y = secs(static_cast<const char *>(b), lb);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Raw SQLite: prepare, step every row reading every column.
+size_t floorRun(sqlite3 *db, const std::string &sql) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor prepare: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    size_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            (void)sqlite3_column_text(st, c);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+int runQueries(const char *lib, const std::string &work, int rows, int runs) {
+    Lib l(lib);
+    std::string dir = work + "/query-" + std::to_string(rows);
+    std::filesystem::remove_all(dir);
+    l.status(dir); // creates and migrates the database
+    auto t0 = Clock::now();
+    fill(dir + "/index.db", rows);
+    std::fprintf(stderr, "filled %d rows in %.1f s\n", rows, ms(Clock::now() - t0) / 1000);
+
+    const std::string cols = "id, Field3, Field2, Field7, Field9, Field4, FieldA, FieldB, Field5, Field8";
+    struct Q {
+        const char *name;
+        std::string filter, order;
+        int by;
+        bool grouped;
+    };
+    std::vector<Q> qs = {
+        {"albums", " WHERE Field2 IN (" + joinMulti(kAudio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true},
+        {"films", " WHERE Field2 IN (" + joinMulti(kVideo) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true},
+        {"history", "", " WHERE FieldE NOT NULL  GROUP BY Field1 ORDER By CAST(FieldE AS INTEGER) DESC", 0, true},
+        {"search_rare", "\"Field1\" LIKE '%abc%'", "", 0, false},
+        {"search_common", "\"Field1\" LIKE '%river%'", "", 0, false},
+    };
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2((dir + "/index.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int on = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, &on);
+    sqlite3_create_collation(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation);
+    std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tfloor_median_ms\tfloor_min_ms\trows\n");
+    for (const auto &q : qs) {
+        std::string sql = q.grouped ? "SELECT " + cols + " FROM media" + q.filter + " " + q.order
+                                    : "SELECT " + cols + " FROM media WHERE " + q.filter;
+        int64_t n = 0;
+        auto libT = timeIt(runs, [&] {
+            Reply r = q.grouped ? l.grouped(dir, q.filter, q.order, q.by) : l.query(dir, q.filter);
+            n = r.number;
+        });
+        size_t fr = 0;
+        auto floorT = timeIt(runs, [&] { fr = floorRun(db, sql); });
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\t%zu\n", q.name, libT.first, libT.second, floorT.first,
+                    floorT.second, fr);
+        (void)n;
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 5 && std::strcmp(argv[1], "index") == 0)
+        return runIndex(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 3);
+    if (argc >= 4 && std::strcmp(argv[1], "queries") == 0)
+        return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7);
+    std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
+                         "       index_bench queries LIB WORKDIR [ROWS] [RUNS]\n");
+    return 2;
+}

@@ -38,5 +38,8 @@ FocusScope {
         palette.buttonText: home.theme.onSurface
         palette.highlight: home.highlight
         palette.highlightedText: home.theme.onSurface
+
+        // Every page change goes through Navigation, which drives this stack.
+        Component.onCompleted: Navigation.attach(navigator)
     }
 }

@@ -1,8 +1,102 @@
 import QtQuick
+import QtQuick.Layouts
+import Vorlane
 
-// The main page: header, library and side panels.
+// The main page. Home layout (withback false): the library home under the
+// now-playing header. Sub-page layout (withback true): a back button on the
+// left and the given page in the middle. Both offer search (button and
+// Ctrl+F while the focus is inside the page) and settings.
 FocusScope {
+    id: vorlane
+
     property bool withback: false
+    // Handed to the header: true, its taps open the player page and the text
+    // view; false, they go back.
     property bool fullTop: true
+    // The page shown in the middle in the sub-page layout.
+    default property alias page: middle.data
+
     anchors.fill: parent
+    focus: true
+
+    VorlaneState {
+        id: pageState
+        onShowsearch: searchDialog.open()
+    }
+    Keys.onPressed: (event) => { event.accepted = pageState.key(event.key, event.modifiers) }
+
+    function onsetting() { Navigation.gotoPage(settingsPage) }
+
+    // gridpage: the body, 150 pixels below the top edge.
+    RowLayout {
+        id: gridpage
+        objectName: "gridpage"
+        anchors { fill: parent; topMargin: 150 }
+        spacing: 0
+
+        // Left: the library home, or the back panel of a sub-page.
+        TabbedPages {
+            visible: !vorlane.withback
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+        Side {
+            visible: vorlane.withback
+            leftEdge: true
+            alignment: Qt.AlignVCenter
+            Layout.fillHeight: true
+            BackButton {
+                objectName: "sideBackButton"
+                onClicked: Navigation.goback()
+            }
+        }
+
+        // Middle: the sub-page.
+        FocusScope {
+            id: middle
+            visible: vorlane.withback
+            focus: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        // Right: search and settings, at the bottom.
+        Side {
+            alignment: Qt.AlignBottom
+            Layout.fillHeight: true
+            Item { width: 1; height: 15 }
+            IconButton {
+                objectName: "searchButton"
+                glyph: "\ue84c"
+                label: qsTr("Search")
+                onClicked: searchDialog.open()
+            }
+            Item { width: 1; height: 20 }
+            IconButton {
+                objectName: "settingsButton"
+                glyph: "\ue84d"
+                label: qsTr("Settings")
+                onClicked: vorlane.onsetting()
+            }
+            Item { width: 1; height: 30 }
+        }
+    }
+
+    // The now-playing header, 200 high: its top 50 pixels lie under the
+    // title bar, its lower 50 over the top of the body.
+    Top {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 200
+        fullTop: vorlane.fullTop
+    }
+
+    SearchDialog { id: searchDialog }
+
+    Component {
+        id: settingsPage
+        BackButtonPage {
+            heading: qsTr("Settings")
+            SettingsView {}
+        }
+    }
 }

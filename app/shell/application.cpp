@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include "drop.h"
+#include "navigation.h"
+#include "overlays.h"
+#include "windowframe.h"
 #include "playback/media.h"
 #include "shell.h"
 #include "single.h"
@@ -25,6 +28,9 @@ Application &Application::instance()
 Application::Application()
     : m_shell(std::make_unique<Shell>())
     , m_media(std::make_unique<Media>())
+    , m_navigation(std::make_unique<Navigation>())
+    , m_overlays(std::make_unique<Overlays>())
+    , m_windowFrame(std::make_unique<WindowFrame>())
 {
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
 }

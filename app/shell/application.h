@@ -10,6 +10,9 @@ class QQmlApplicationEngine;
 class QWindow;
 class Shell;
 class Media;
+class Navigation;
+class Overlays;
+class WindowFrame;
 
 class Application
 {
@@ -18,6 +21,9 @@ public:
 
     Shell *shell() const { return m_shell.get(); }
     Media *media() const { return m_media.get(); }
+    Navigation *navigation() const { return m_navigation.get(); }
+    Overlays *overlays() const { return m_overlays.get(); }
+    WindowFrame *windowFrame() const { return m_windowFrame.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *start(const QStringList &args);
@@ -31,5 +37,8 @@ private:
 
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Media> m_media;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<Overlays> m_overlays;
+    std::unique_ptr<WindowFrame> m_windowFrame;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 struct Theme {
@@ -42,15 +43,67 @@ public:
     int changeDuration = 200;
 };
 
+// The colours of one kind of window button, for each pointer state.
+struct ButtonColors {
+    Q_GADGET
+    Q_PROPERTY(QColor background MEMBER background CONSTANT)
+    Q_PROPERTY(QColor backgroundHover MEMBER backgroundHover CONSTANT)
+    Q_PROPERTY(QColor backgroundPressed MEMBER backgroundPressed CONSTANT)
+    Q_PROPERTY(QColor icon MEMBER icon CONSTANT)
+    Q_PROPERTY(QColor iconHover MEMBER iconHover CONSTANT)
+    Q_PROPERTY(QColor iconPressed MEMBER iconPressed CONSTANT)
+public:
+    QColor background;
+    QColor backgroundHover;
+    QColor backgroundPressed;
+    QColor icon;
+    QColor iconHover;
+    QColor iconPressed;
+};
+
+// The placeholder the library views show where they have nothing to show: a
+// glyph of the icon font, centred in the space it is given.
+struct EmptyIcon {
+    Q_GADGET
+    Q_PROPERTY(QString family MEMBER family CONSTANT)
+    Q_PROPERTY(QString glyph MEMBER glyph CONSTANT)
+    Q_PROPERTY(int pixelSize MEMBER pixelSize CONSTANT)
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
+public:
+    QString family = QStringLiteral("Customs");
+    QString glyph = QString(QChar(0xE900)); // auto_awesome_mosaic, outlined
+    int pixelSize = 60;
+    QColor color = QColor::fromRgba(0x36FFFFFF);
+};
+
 class Styles : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Minimise and maximise/restore.
+    Q_PROPERTY(ButtonColors buttonColors READ buttonColors CONSTANT)
+    // Close.
+    Q_PROPERTY(ButtonColors closeButtonColors READ closeButtonColors CONSTANT)
+    Q_PROPERTY(EmptyIcon emptyIcon READ emptyIcon CONSTANT)
 public:
     using QObject::QObject;
     // A new theme value each call.
     Q_INVOKABLE static Theme darktheme() { return Theme{}; }
+
+    static ButtonColors buttonColors()
+    {
+        return {Qt::transparent, QColor::fromRgba(0x8D474747), QColor::fromRgba(0x8D292929),
+                QColor::fromRgba(0xFFDADADA), QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFFB1B1B1)};
+    }
+    static ButtonColors closeButtonColors()
+    {
+        return {Qt::transparent, QColor::fromRgba(0xFFD32F2F), QColor::fromRgba(0xFFB71C1C),
+                QColor::fromRgba(0xFFDADADA), QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFFF0F0F0)};
+    }
+    static EmptyIcon emptyIcon() { return EmptyIcon{}; }
 };
 
 Q_DECLARE_METATYPE(Theme)
+Q_DECLARE_METATYPE(ButtonColors)
+Q_DECLARE_METATYPE(EmptyIcon)

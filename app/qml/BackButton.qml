@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Vorlane
+
+// A round button with a left-pointing chevron.
+AbstractButton {
+    id: button
+
+    property color color: Styles.darktheme().iconColor
+
+    implicitWidth: 44
+    implicitHeight: 44
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    Accessible.name: qsTr("Back")
+
+    background: Rectangle {
+        radius: width / 2
+        color: "white"
+        opacity: button.pressed ? 0.18 : button.hovered ? 0.09 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    contentItem: Item {
+        // Two strokes meeting at the point of the chevron.
+        Repeater {
+            model: [45, -45]
+            Rectangle {
+                required property int modelData
+                width: 10; height: 2; radius: 1
+                antialiasing: true
+                color: button.color
+                x: parent.width / 2 - 3.5
+                y: parent.height / 2 - 1
+                transformOrigin: Item.Left
+                rotation: modelData
+            }
+        }
+    }
+}

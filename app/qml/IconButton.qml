@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Vorlane
+
+// A round button showing one glyph of the icon font "Customs".
+AbstractButton {
+    id: button
+
+    property string glyph
+    property string label
+    property int glyphSize: 24
+
+    implicitWidth: 44
+    implicitHeight: 44
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    Accessible.name: label
+    ToolTip.visible: hovered && label.length > 0
+    ToolTip.delay: 600
+    ToolTip.text: label
+
+    background: Rectangle {
+        radius: width / 2
+        color: "white"
+        opacity: button.pressed ? 0.18 : button.hovered ? 0.09 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    contentItem: Text {
+        text: button.glyph
+        font.family: "Customs"
+        font.pixelSize: button.glyphSize
+        color: Styles.darktheme().iconColor
+        opacity: button.enabled ? 1 : 0.4
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,61 @@
+// When an auto-hiding overlay is shown.
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class Overlays;
+
+// The state of one Hoverlay. Placed over the Hoverlay's whole area, it
+// watches its window's pointer events (movement with or without a button
+// held, and the wheel) without taking any of them: every such event inside
+// its area, while it is visible, calls redelay(). It draws nothing.
+//
+// redelay(): shown := true, and the hide timer starts again.
+// When the hide timer fires:
+//   - keepOverlay set: redelay(), and then (so that a hide timer and a
+//     clearing delay falling due together run hide timer first) one delay
+//     after which keepOverlay is cleared;
+//   - otherwise: shown := false (the view fades out over fadeDuration).
+// It starts hidden; the timer dies with the item. UI thread only.
+class HoverlayState : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+    Q_PROPERTY(int hideAfter READ hideAfter WRITE setHideAfter NOTIFY hideAfterChanged)
+    Q_PROPERTY(int fadeDuration READ fadeDuration CONSTANT)
+public:
+    explicit HoverlayState(QQuickItem *parent = nullptr);
+    // For tests; in the program the one shared flag is used.
+    void setOverlays(Overlays *overlays) { m_overlays = overlays; }
+
+    bool shown() const { return m_shown; }
+    int hideAfter() const { return m_hideAfter; }
+    void setHideAfter(int ms);
+    int fadeDuration() const { return 500; }
+
+    Q_INVOKABLE void redelay();
+
+signals:
+    void shownChanged();
+    void hideAfterChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void startTimer();
+    void hideTimerFired();
+    void setShown(bool shown);
+    bool covers(const QPointF &scenePosition) const;
+
+    bool m_shown = false;
+    int m_hideAfter;
+    QTimer m_hideTimer;
+    QPointer<QQuickWindow> m_window;
+    QPointer<Overlays> m_overlays;
+};

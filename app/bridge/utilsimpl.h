@@ -1,0 +1,58 @@
+// The client of the index library: one asynchronous operation per entry
+// point. Each call encodes its arguments, opens a single-use reply port,
+// calls the entry point (which returns at once) and completes when the one
+// reply arrives on the UI thread: decoded on success, as BridgeError on an
+// error reply or a malformed one. Calls may overlap; replies may come in any
+// order and are matched by port alone.
+//
+// Only one client may exist at a time; a second is refused.
+#pragma once
+
+#include "records.h"
+#include "replyports.h"
+#include "utilsplatform.h"
+
+#include <QCoro/QCoroTask>
+
+class UtilsImpl
+{
+public:
+    // Opens the library; throws BridgeError when it cannot be loaded, when
+    // it lacks the reply channel, or when another client exists.
+    explicit UtilsImpl(std::unique_ptr<QLibrary> library);
+    ~UtilsImpl();
+    UtilsImpl(const UtilsImpl &) = delete;
+    UtilsImpl &operator=(const UtilsImpl &) = delete;
+
+    QCoro::Task<QStringList> listOfFolders();
+    QCoro::Task<QList<IXD>> listOfGroups(QString folder);
+    QCoro::Task<QList<IXD>> getindexbyquery(QString dataDir, QString query);
+    QCoro::Task<GroupedList> getGroupListIndexes(QString dataDir, QString filter, QString order, By by, int year);
+    QCoro::Task<IXD> marknget(QString dataDir, QString path);
+    QCoro::Task<qint64> indexfolder(QString dataDir, QString folder);
+    QCoro::Task<qint64> indexfromlist(QString dataDir, QString folder, QStringList paths);
+    QCoro::Task<QString> getinfo(QString dataDir, int id);
+    QCoro::Task<void> setinfo(QString dataDir, int id, QString info);
+    QCoro::Task<QByteArray> tagimage(QString path);
+    QCoro::Task<QByteArray> frameimageascache(QString dataDir, QString path);
+    QCoro::Task<StringFile> getFile(QString dataDir, QString name);
+    QCoro::Task<QString> saveFile(StringFile file);
+    QCoro::Task<astatus> status(QString dataDir);
+
+private:
+    template<typename Entry, typename... Args>
+    ReplyPort send(Entry entry, Args... args)
+    {
+        ReplyPort port = ReplyPorts::instance().open();
+        entry(port.id(), args...);
+        return port;
+    }
+
+    template<typename Fn>
+    Fn entry(WireSlot<Fn> UtilsWire::*slot) { return m_platform.wire()(m_platform.wire().*slot); }
+
+    // The success value, or the error reply thrown as BridgeError.
+    static QVariant valueOf(Reply reply);
+
+    UtilsPlatform m_platform;
+};

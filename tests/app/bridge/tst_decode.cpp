@@ -1,0 +1,130 @@
+#include "bridge/bridgeerror.h"
+#include "bridge/decode.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+QVariantList ixdValues()
+{
+    return {qint64(5), "title", "", "album", "artist", "3:25", "/m/a.mp3", "", QVariantList{qint64(1), QVariant()},
+            "detail", "albumArtist", "None"};
+}
+
+QVariantList without(QVariantList values, int count)
+{
+    while (count-- > 0)
+        values.removeLast();
+    return values;
+}
+
+QVariantList with(QVariantList values, int at, const QVariant &value)
+{
+    values[at] = value;
+    return values;
+}
+
+using Decoder = std::function<void(const QVariant &)>;
+}
+
+Q_DECLARE_METATYPE(Decoder)
+
+class TestDecode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wellFormedRecords();
+    void malformed_data();
+    void malformed();
+};
+
+void TestDecode::wellFormedRecords()
+{
+    const IXD item = decode::ixd(ixdValues());
+    QCOMPARE(item.id, 5);
+    QCOMPARE(item.title, QStringLiteral("title"));
+    QCOMPARE(item.album, QStringLiteral("album"));
+    QCOMPARE(item.artist, QStringLiteral("artist"));
+    QCOMPARE(item.sideNote, QStringLiteral("3:25"));
+    QCOMPARE(item.path, QStringLiteral("/m/a.mp3"));
+    QCOMPARE(item.extraList.size(), 2); // values that are not texts are kept, never read
+    QCOMPARE(item.detail, QStringLiteral("detail"));
+    QCOMPARE(item.albumArtist, QStringLiteral("albumArtist"));
+    QCOMPARE(item.caption, QStringLiteral("None"));
+
+    const GroupedList grouped = decode::groupedList(QVariantList{
+        QVariantList{"2026"}, QVariantList{QVariantList{"2026", QVariantList{ixdValues(), ixdValues()}}}});
+    QCOMPARE(grouped.names, QStringList{"2026"});
+    QCOMPARE(grouped.groups.size(), 1);
+    QCOMPARE(grouped.groups[0].name, QStringLiteral("2026"));
+    QCOMPARE(grouped.groups[0].items.size(), 2);
+
+    const GroupedList empty = decode::groupedList(QVariantList{QVariantList{}, QVariantList{}});
+    QVERIFY(empty.names.isEmpty() && empty.groups.isEmpty());
+
+    QCOMPARE(decode::status(QVariantList{"files", qint64(3), "folders", qint64(1)}),
+             (astatus{"files", 3, "folders", 1}));
+    QCOMPARE(decode::stringFile(QVariantList{"[00:01.00]a", "/d/a.lrc"}), (StringFile{"[00:01.00]a", "/d/a.lrc"}));
+    QCOMPARE(decode::texts(QVariantList{"a", "b"}), (QStringList{"a", "b"}));
+}
+
+void TestDecode::malformed_data()
+{
+    QTest::addColumn<Decoder>("decoder");
+    QTest::addColumn<QVariant>("reply");
+    QTest::addColumn<QString>("message");
+
+    const Decoder ixd = [](const QVariant &v) { decode::ixd(v); };
+    const Decoder grouped = [](const QVariant &v) { decode::groupedList(v); };
+    const Decoder status = [](const QVariant &v) { decode::status(v); };
+    const Decoder file = [](const QVariant &v) { decode::stringFile(v); };
+    const Decoder group = [](const QVariant &v) { decode::namedGroup(v); };
+
+    QTest::newRow("IXD of 11") << ixd << QVariant(without(ixdValues(), 1))
+                               << "unexpected arr length: expect 12 but see 11";
+    QTest::newRow("IXD of 13") << ixd << QVariant(ixdValues() << "extra")
+                               << "unexpected arr length: expect 12 but see 13";
+    QTest::newRow("IXD id as text") << ixd << QVariant(with(ixdValues(), 0, "5"))
+                                    << "unexpected type: expect integer but see text";
+    QTest::newRow("IXD title as integer") << ixd << QVariant(with(ixdValues(), 1, qint64(1)))
+                                          << "unexpected type: expect text but see integer";
+    QTest::newRow("IXD extraList as text") << ixd << QVariant(with(ixdValues(), 8, "x"))
+                                           << "unexpected type: expect list but see text";
+    QTest::newRow("IXD not a list") << ixd << QVariant("x") << "unexpected type: expect list but see text";
+    QTest::newRow("group of 3 inside a grouped list")
+        << grouped << QVariant(QVariantList{QVariantList{"g"}, QVariantList{QVariantList{"g", QVariantList{}, "x"}}})
+        << "unexpected arr length: expect 2 but see 3";
+    QTest::newRow("short item inside a group")
+        << group << QVariant(QVariantList{"g", QVariantList{without(ixdValues(), 2)}})
+        << "unexpected arr length: expect 12 but see 10";
+    QTest::newRow("grouped list of 1") << grouped << QVariant(QVariantList{QVariantList{}})
+                                       << "unexpected arr length: expect 2 but see 1";
+    QTest::newRow("grouped names not texts") << grouped << QVariant(QVariantList{QVariantList{qint64(1)}, QVariantList{}})
+                                             << "unexpected type: expect text but see integer";
+    QTest::newRow("status of 3") << status << QVariant(QVariantList{"a", qint64(1), "b"})
+                                 << "unexpected arr length: expect 4 but see 3";
+    QTest::newRow("status count as double") << status << QVariant(QVariantList{"a", 1.5, "b", qint64(2)})
+                                            << "unexpected type: expect integer but see double";
+    QTest::newRow("string file of 3") << file << QVariant(QVariantList{"a", "b", "c"})
+                                      << "unexpected arr length: expect 2 but see 3";
+    QTest::newRow("string file of 0") << file << QVariant(QVariantList{})
+                                      << "unexpected arr length: expect 2 but see 0";
+}
+
+void TestDecode::malformed()
+{
+    QFETCH(Decoder, decoder);
+    QFETCH(QVariant, reply);
+    QFETCH(QString, message);
+    try {
+        decoder(reply);
+        QFAIL("decoded a malformed reply");
+    } catch (const BridgeError &error) {
+        QCOMPARE(error.message(), message);
+        QCOMPARE(error.code(), BridgeError::malformedReply);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDecode)
+#include "tst_decode.moc"

@@ -1,0 +1,149 @@
+#include "folders.h"
+
+#include "background.h"
+#include "bridge/api.h"
+#include "queries.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+// Turns the dialog's accepted() and rejected() into one awaitable signal.
+class DialogOutcome : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DialogOutcome(QObject *dialog)
+    {
+        connect(dialog, SIGNAL(accepted()), this, SLOT(accept()));
+        connect(dialog, SIGNAL(rejected()), this, SLOT(reject()));
+    }
+signals:
+    void finished(bool accepted);
+private slots:
+    void accept() { emit finished(true); }
+    void reject() { emit finished(false); }
+};
+
+ShowerList &strip()
+{
+    static ShowerList list;
+    return list;
+}
+
+QString joinPath(const QString &directory, const QString &name)
+{
+    return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
+}
+}
+
+void ignoreError(const QString &) {}
+
+QList<TypeFile> folderfiles(const QString &directory)
+{
+    QList<TypeFile> files;
+    QDir dir(directory);
+    if (!dir.exists() || !dir.isReadable()) {
+        ignoreError(QStringLiteral("cannot list %1").arg(directory));
+        return files;
+    }
+    QDirIterator entries(directory, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        TypeFile file(joinPath(directory, entries.fileName()));
+        if (file.type() != FileType::Unknown)
+            files.append(std::move(file));
+    }
+    return files;
+}
+
+const ShowerList &currentStrip()
+{
+    return strip();
+}
+
+QCoro::AsyncGenerator<ShowerList> FolderShows(QString directory)
+{
+    co_yield strip();
+
+    const QList<TypeFile> files = folderfiles(directory);
+    const ShowerList previous = strip();
+    ShowerList kept;
+    ShowerList added;
+    for (const TypeFile &file : files) {
+        if (file.type() != FileType::Image && file.type() != FileType::Extra)
+            continue;
+        const auto same = std::find_if(previous.cbegin(), previous.cend(),
+                                       [&](const ShowerPtr &entry) { return entry->path == file.path(); });
+        if (same != previous.cend())
+            kept.append(*same);
+        else
+            added.append(std::make_shared<const Shower>(Shower{file.path(), file.ReadImage()}));
+    }
+    ShowerList next = kept + added;
+    std::sort(next.begin(), next.end(), [](const ShowerPtr &a, const ShowerPtr &b) {
+        return QString::compare(a->path, b->path, Qt::CaseSensitive) < 0;
+    });
+    strip() = next;
+    co_yield next;
+
+    QStringList newPaths;
+    for (const ShowerPtr &entry : added)
+        newPaths.append(entry->path);
+    indexingtask(newPaths, directory);
+}
+
+void indexingtask(QStringList paths, QString folder)
+{
+    runInBackground(QStringLiteral("indexing %1 files of \"%2\"").arg(paths.size()).arg(folder),
+                    [paths, folder]() -> QCoro::Task<> {
+                        const QString dataDir = co_await doc();
+                        co_await api().indexfromlist(dataDir, folder, paths);
+                    });
+}
+
+QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent)
+{
+    QQmlComponent component(engine);
+    component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }", QUrl());
+    std::unique_ptr<QObject> dialog(component.createWithInitialProperties({{QStringLiteral("parentWindow"),
+                                                                            QVariant::fromValue(parent)}}));
+    if (!dialog)
+        throw std::runtime_error(component.errorString().toStdString());
+    dialog->setObjectName(QStringLiteral("PickFilesDialog"));
+    DialogOutcome outcome(dialog.get());
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    const std::optional<bool> accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
+    QList<TypeFile> picked;
+    const QUrl chosen = dialog->property("selectedFile").toUrl();
+    if (accepted.value_or(false) && chosen.isLocalFile())
+        picked.append(TypeFile(chosen.toLocalFile()));
+    co_return picked;
+}
+
+#include "folders.moc"
+
+QCoro::Task<astatus> getstatus()
+{
+    const QString dataDir = co_await doc();
+    co_return co_await api().status(dataDir);
+}
+
+QCoro::Task<QString> getlrcpath(int id)
+{
+    const QString dataDir = co_await doc();
+    co_return co_await api().getinfo(dataDir, id);
+}
+
+QCoro::Task<> setlrcpath(int id, QString path)
+{
+    const QString dataDir = co_await doc();
+    leave(QStringLiteral("storing the lyric path of item %1").arg(id), api().setinfo(dataDir, id, path));
+}

@@ -1,0 +1,180 @@
+// The library queries against the real index library on a generated library.
+#include "awaittask.h"
+#include "libraryfixture.h"
+
+#include "bridge/api.h"
+#include "library/folders.h"
+#include "library/queries.h"
+
+#include <QTest>
+
+using testsupport::awaitTask;
+
+namespace {
+QStringList pathsOf(const QList<IXD> &rows)
+{
+    QStringList paths;
+    for (const IXD &row : rows)
+        paths << row.path;
+    return paths;
+}
+
+QStringList pathsOf(const QList<IDItem> &items)
+{
+    QStringList paths;
+    for (const IDItem &item : items)
+        paths << item.ixd.path;
+    return paths;
+}
+
+QStringList allPaths(const GroupedList &list)
+{
+    QStringList paths;
+    for (const NamedGroup &group : list.groups)
+        paths << pathsOf(group.items);
+    return paths;
+}
+}
+
+class TestQueries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dataDirectoryFollowsTheFolderList();
+    void albumsBeforeAndAfterIndexing();
+    void showsAreTheUntitledFolderGroup();
+    void filmsKeepOnlyLongVideos();
+    void searchMatchesQuotesLiterally();
+    void artistAlbumsAndAlbumTracks();
+    void historyFollowsOpening();
+    void lyricPathSlotAndStatus();
+
+private:
+    std::unique_ptr<testsupport::LibraryFixture> m_library;
+    QString m_dataDir;
+};
+
+void TestQueries::initTestCase()
+{
+    m_library = std::make_unique<testsupport::LibraryFixture>();
+    // A film of 1:32:10 and a short clip beside the fixture's 46:40 film.
+    const QString films = m_library->videos() + QStringLiteral("/Films");
+    QVERIFY(testsupport::LibraryFixture::ffmpeg(
+        {"-f", "lavfi", "-i", "color=c=green:s=16x16:r=1/60:d=5530", "-c:v", "libx264", "-preset", "ultrafast",
+         "-pix_fmt", "yuv420p", films + "/epic.mkv"}));
+    QVERIFY(testsupport::LibraryFixture::ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc=s=32x24:r=5:d=3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+         "yuv420p", films + "/trailer.mp4"}));
+    m_dataDir = awaitTask(doc());
+}
+
+void TestQueries::dataDirectoryFollowsTheFolderList()
+{
+    const QStringList folders = awaitTask(api().listOfFolders());
+    QCOMPARE(folders.mid(0, 3), (QStringList{m_library->music(), m_library->pictures(), m_library->videos()}));
+    QCOMPARE(m_dataDir, folders.last() + QStringLiteral("/Vorlane"));
+}
+
+void TestQueries::albumsBeforeAndAfterIndexing()
+{
+    // Nothing indexed yet: one untitled group of the music folder's files.
+    const GroupedList before = awaitTask(RequestFilterTimeGroupList(QStringLiteral("qp")));
+    QCOMPARE(before.names, QStringList{QString()});
+    QCOMPARE(before.groups.size(), 1);
+    QCOMPARE(before.groups[0].name, QString());
+    QVERIFY(pathsOf(before.groups[0].items).contains(m_library->music() + QStringLiteral("/Alpha/02 First.mp3")));
+
+    // The query started indexing the folder; joining it waits for the run.
+    awaitTask(api().indexfolder(m_dataDir, m_library->music()));
+    const GroupedList after = awaitTask(RequestFilterTimeGroupList(QStringLiteral("qp")));
+    QVERIFY(!after.names.isEmpty());
+    QVERIFY(!after.groups.isEmpty());
+    QVERIFY(!after.groups[0].name.isEmpty());
+    const QStringList paths = allPaths(after);
+    QVERIFY(!paths.isEmpty());
+    for (const QString &path : paths)
+        QVERIFY2(path.startsWith(m_library->music()), qPrintable(path));
+}
+
+void TestQueries::showsAreTheUntitledFolderGroup()
+{
+    const GroupedList shows = awaitTask(RequestFilterTimeGroupList(QStringLiteral("ss")));
+    QCOMPARE(shows.names, QStringList{QString()});
+    QCOMPARE(shows.groups.size(), 1);
+    for (const QString &path : pathsOf(shows.groups[0].items))
+        QVERIFY2(path.startsWith(m_library->pictures()), qPrintable(path));
+    QVERIFY(!shows.groups[0].items.isEmpty());
+}
+
+void TestQueries::filmsKeepOnlyLongVideos()
+{
+    awaitTask(api().indexfolder(m_dataDir, m_library->videos()));
+    const QStringList films = allPaths(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qq"))));
+    const QString folder = m_library->videos() + QStringLiteral("/Films/");
+    QVERIFY2(films.contains(folder + QStringLiteral("long.mkv")), qPrintable(films.join('|')));
+    QVERIFY2(films.contains(folder + QStringLiteral("epic.mkv")), qPrintable(films.join('|')));
+    QVERIFY(!films.contains(folder + QStringLiteral("trailer.mp4")));
+    QVERIFY(!films.contains(m_library->videos() + QStringLiteral("/Show/ep1.mp4")));
+}
+
+void TestQueries::searchMatchesQuotesLiterally()
+{
+    awaitTask(api().indexfolder(m_dataDir, m_library->music()));
+    const QList<IDItem> found = awaitTask(SearchList(QStringLiteral("rock 'n' roll")));
+    QCOMPARE(pathsOf(found), QStringList{m_library->music() + QStringLiteral("/Beta/rock.flac")});
+    QCOMPARE(found[0].shower.path, found[0].ixd.path);
+    QVERIFY(awaitTask(SearchList(QStringLiteral("rock ' roll"))).isEmpty());
+}
+
+void TestQueries::artistAlbumsAndAlbumTracks()
+{
+    awaitTask(api().indexfolder(m_dataDir, m_library->music()));
+    const QList<IDItem> albums = awaitTask(RequestGroupsOfGroup(QStringLiteral("Ann Artist")));
+    QCOMPARE(albums.size(), 1);
+    QCOMPARE(albums[0].ixd.album, QStringLiteral("Alpha"));
+
+    const QList<IDItem> tracks = awaitTask(RequestGroupDetail(QStringLiteral("Ann Artist"), QStringLiteral("Alpha")));
+    QStringList titles;
+    for (const IDItem &track : tracks)
+        titles << track.ixd.title;
+    QCOMPARE(titles, (QStringList{"First Light", "Tenth Song"}));
+}
+
+void TestQueries::historyFollowsOpening()
+{
+    const QString a = m_library->music() + QStringLiteral("/Alpha/02 First.mp3");
+    const QString b = m_library->music() + QStringLiteral("/Beta/plain.flac");
+    const QString outside = m_library->outside() + QStringLiteral("/visitor.mp3");
+    for (const QString &path : {a, b, outside, a}) {
+        const IDItem item = awaitTask(RequestMetadata(path));
+        QCOMPARE(item.ixd.path, path);
+        QCOMPARE(item.shower.path, path);
+    }
+    const GroupedList history = awaitTask(RequestHistory(QStringLiteral("ignored")));
+    QCOMPARE(history.groups.size(), 1);
+    QCOMPARE(pathsOf(history.groups[0].items).mid(0, 3), (QStringList{a, outside, b}));
+}
+
+void TestQueries::lyricPathSlotAndStatus()
+{
+    const IDItem item = awaitTask(RequestMetadata(m_library->music() + QStringLiteral("/Beta/rock.flac")));
+    const int id = int(item.ixd.id);
+    awaitTask(setlrcpath(id, QStringLiteral("/lyrics/rock.lrc")));
+    // The store itself is left to run; it lands shortly after.
+    QString stored;
+    for (int i = 0; i < 100 && stored.isEmpty(); ++i) {
+        stored = awaitTask(getlrcpath(id));
+        if (stored.isEmpty())
+            QTest::qWait(20);
+    }
+    QCOMPARE(stored, QStringLiteral("/lyrics/rock.lrc"));
+    QCOMPARE(awaitTask(getlrcpath(-1)), QString());
+
+    const astatus status = awaitTask(getstatus());
+    QVERIFY(status.count1 > 0);
+    QVERIFY(!status.label1.isEmpty() && !status.label2.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestQueries)
+#include "tst_queries.moc"

@@ -15,8 +15,9 @@ Item {
         height: 50
 
         DragHandler {
+            id: mover
             target: null
-            onActiveChanged: if (active) WindowFrame.startMove(bar.Window.window)
+            onActiveChanged: if (active) WindowFrame.startMove(bar.Window.window, mover.centroid.device)
         }
         TapHandler {
             onDoubleTapped: WindowFrame.maximizeOrRestore(bar.Window.window)

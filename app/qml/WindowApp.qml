@@ -14,7 +14,6 @@ FocusScope {
     // The page inside the frame.
     default property alias page: hoverlay.content
 
-    anchors.fill: parent
     focus: true
     // A page that becomes the top of the navigation stack takes the keys.
     StackView.onActivated: forceActiveFocus()

@@ -26,11 +26,11 @@ Application &Application::instance()
 }
 
 Application::Application()
-    : m_shell(std::make_unique<Shell>())
+    : m_shell(std::make_unique<Shell>(nullptr))
     , m_media(std::make_unique<Media>())
-    , m_navigation(std::make_unique<Navigation>())
-    , m_overlays(std::make_unique<Overlays>())
-    , m_windowFrame(std::make_unique<WindowFrame>())
+    , m_navigation(std::make_unique<Navigation>(nullptr))
+    , m_overlays(std::make_unique<Overlays>(nullptr))
+    , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
 {
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
 }

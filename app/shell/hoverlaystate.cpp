@@ -15,6 +15,11 @@ HoverlayState::HoverlayState(QQuickItem *parent)
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_hideTimer, &QTimer::timeout, this, &HoverlayState::hideTimerFired);
+    // A parent given here already placed the item in its scene, before this
+    // class's itemChange could see it.
+    m_window = window();
+    if (m_window)
+        m_window->installEventFilter(this);
 }
 
 void HoverlayState::setHideAfter(int ms)

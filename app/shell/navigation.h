@@ -31,7 +31,10 @@ class Navigation : public QObject
     // Pages on the stack; 0 before a stack is attached.
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 public:
-    using QObject::QObject;
+    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
+    // its default constructor when it has one, ignoring create(), and the
+    // views would then talk to a second object nobody listens to.
+    explicit Navigation(QObject *parent) : QObject(parent) {}
     static Navigation *create(QQmlEngine *, QJSEngine *);
 
     // The root view hands over its StackView once it is complete. The stack

@@ -19,7 +19,10 @@ class Overlays : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool keepOverlay READ keepOverlay WRITE setKeepOverlay NOTIFY keepOverlayChanged)
 public:
-    using QObject::QObject;
+    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
+    // its default constructor when it has one, ignoring create(), and the
+    // views would then talk to a second object nobody listens to.
+    explicit Overlays(QObject *parent) : QObject(parent) {}
     static Overlays *create(QQmlEngine *, QJSEngine *);
 
     // How long an overlay stays after the last pointer activity.

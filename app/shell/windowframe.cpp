@@ -4,11 +4,18 @@
 
 #include <QJSEngine>
 
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPointingDevice>
+
 #include <cstdio>
 #include <cstdlib>
 
-WindowFrame::WindowFrame()
-    : exitAction([] {
+WindowFrame::WindowFrame(QObject *parent)
+    : QObject(parent)
+    , exitAction([] {
           std::fflush(nullptr);
           std::_Exit(0);
       })
@@ -46,9 +53,24 @@ bool WindowFrame::maximizeOrRestore(QWindow *window)
     return true;
 }
 
-bool WindowFrame::startMove(QWindow *window)
+bool WindowFrame::startMove(QWindow *window, QObject *device)
 {
-    return window && window->startSystemMove();
+    if (!window || !window->startSystemMove())
+        return false;
+    // The window manager now holds the pointer and takes the release of the
+    // button, so the window would never hear of it: the handler that started
+    // the move would keep its grab and swallow the next clicks. The window
+    // is told of the release instead, after the current event.
+    // It must come from the device that pressed, or the grab on that
+    // device's point stays.
+    const auto *pointer = qobject_cast<const QPointingDevice *>(device);
+    if (!pointer)
+        pointer = QPointingDevice::primaryPointingDevice();
+    const QPointF global = QCursor::pos(window->screen());
+    const QPointF local = window->mapFromGlobal(global);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, local, global,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier, pointer));
+    return true;
 }
 
 bool WindowFrame::startResize(QWindow *window, int edges)

@@ -23,7 +23,10 @@ class WindowFrame : public QObject
     QML_ELEMENT
     QML_SINGLETON
 public:
-    WindowFrame();
+    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
+    // its default constructor when it has one, ignoring create(), and the
+    // views would then talk to a second object nobody listens to.
+    explicit WindowFrame(QObject *parent);
     static WindowFrame *create(QQmlEngine *, QJSEngine *);
 
     // What the close button does: by default, ends the process at once with
@@ -37,8 +40,9 @@ public:
     // window was asked to be maximised.
     Q_INVOKABLE static bool maximizeOrRestore(QWindow *window);
     // Starts a window-manager move, or a resize from the given edges
-    // (Qt::Edges). Returns whether the platform took it.
-    Q_INVOKABLE static bool startMove(QWindow *window);
+    // (Qt::Edges). Returns whether the platform took it. A move is started
+    // while the button is held; device is the pointing device that holds it.
+    Q_INVOKABLE static bool startMove(QWindow *window, QObject *device = nullptr);
     Q_INVOKABLE static bool startResize(QWindow *window, int edges);
     Q_INVOKABLE void close();
 };

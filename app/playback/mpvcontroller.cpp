@@ -1,0 +1,88 @@
+#include "mpvcontroller.h"
+
+#include "mpvvideoitem.h"
+#include "viewcomponents.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <cstdio>
+
+namespace {
+
+bool drawsWithOpenGL(QQuickWindow *window)
+{
+    return window && QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
+}
+
+} // namespace
+
+MPVController::MPVController(MpvPlayerSettings settings, QQuickWindow *window, ViewComponents *views, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_views(views)
+{
+    const bool wantsVideo = settings.videoOutput == QLatin1String("libmpv");
+    if (wantsVideo && !drawsWithOpenGL(window)) {
+        if (window)
+            std::fprintf(stderr, "vorlane: video needs OpenGL; playing without pictures\n");
+        settings.videoOutput = QStringLiteral("null");
+    }
+    m_player = new MpvPlayer(settings, this);
+    if (m_player->needsRenderContext())
+        m_video = new MpvVideoItem(m_player, window->contentItem());
+    connect(m_player, &MpvPlayer::videoWidthChanged, this, &MPVController::videoSizeChanged);
+    connect(m_player, &MpvPlayer::videoHeightChanged, this, &MPVController::videoSizeChanged);
+    videoSizeChanged();
+}
+
+MPVController::~MPVController()
+{
+    // The surface goes first: its renderer holds the handle, not the player.
+    delete m_video;
+}
+
+void MPVController::videoSizeChanged()
+{
+    const int width = m_player->videoWidth(), height = m_player->videoHeight();
+    if (width > 0 && height > 0)
+        m_aspectRatio = double(width) / height;
+    if (!m_video)
+        return;
+    // The surface is drawn at the video's own size, scaled down to fit the
+    // window when it is larger.
+    QSizeF size(width, height);
+    if (size.isEmpty())
+        size = QSizeF(64, 64);
+    const QSizeF bounds = m_window ? QSizeF(m_window->size()) : QSizeF();
+    if (!bounds.isEmpty() && (size.width() > bounds.width() || size.height() > bounds.height()))
+        size.scale(bounds, Qt::KeepAspectRatio);
+    m_video->setSize(size);
+}
+
+QCoro::Task<void> MPVController::open(QString path, bool play)
+{
+    QPointer<MPVController> self(this);
+    const bool loaded = co_await m_player->open(path, play);
+    if (self && loaded)
+        self->videoSizeChanged();
+}
+
+VideoView MPVController::view() const
+{
+    VideoView view;
+    view.aspectRatio = m_aspectRatio;
+    if (m_views) {
+        view.content.component = m_views->get(QStringLiteral("VideoView"));
+        view.content.properties = {{QStringLiteral("surface"), QVariant::fromValue<QObject *>(m_video.data())}};
+    }
+    return view;
+}
+
+ViewContent MPVController::controlpanel() const
+{
+    ViewContent panel;
+    if (m_views)
+        panel.component = m_views->get(QStringLiteral("MPVControlPanel"));
+    return panel;
+}

@@ -1,0 +1,51 @@
+// The one player of the application: the libmpv player, its video surface
+// and the views the controller publishes for it. Created when the first
+// media file is opened and kept for the life of the program.
+#pragma once
+
+#include "mpvplayer.h"
+#include "mpvvideoitem.h"
+#include "videoview.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+class QQuickWindow;
+class ViewComponents;
+
+class MPVController : public QObject
+{
+    Q_OBJECT
+public:
+    // Draws video into `window` when it renders through OpenGL; otherwise
+    // (no window, a software scene graph) plays without pictures. Throws
+    // std::runtime_error when libmpv cannot be used.
+    MPVController(MpvPlayerSettings settings, QQuickWindow *window, ViewComponents *views, QObject *parent = nullptr);
+    ~MPVController() override;
+
+    MpvPlayer *mediaPlayer() const { return m_player; }
+    // Null when the player plays without pictures.
+    MpvVideoItem *videoController() const { return m_video; }
+    double aspectRatio() const { return m_aspectRatio; }
+
+    // Opens the file and waits for it to load; then takes the aspect ratio
+    // from the video size when there is one. The ratio also follows every
+    // later change of the video size.
+    QCoro::Task<void> open(QString path, bool play);
+
+    // The video, letterboxed, with the current aspect ratio.
+    VideoView view() const;
+    // The control panel shown under the picture.
+    ViewContent controlpanel() const;
+
+private:
+    // Follows the video size: the aspect ratio and the surface's size.
+    void videoSizeChanged();
+
+    MpvPlayer *m_player = nullptr;
+    QPointer<MpvVideoItem> m_video;
+    QPointer<QQuickWindow> m_window;
+    ViewComponents *m_views = nullptr;
+    double m_aspectRatio = 1.0;
+};

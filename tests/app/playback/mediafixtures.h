@@ -1,0 +1,49 @@
+// Short media files made with ffmpeg at test time.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fixtures {
+
+// Runs ffmpeg quietly; true when it made the file.
+inline bool ffmpeg(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A sine tone of `seconds` as MP3.
+inline QString tone(const QTemporaryDir &dir, const QString &name, double seconds)
+{
+    const QString path = dir.filePath(name);
+    if (!ffmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), path}))
+        return {};
+    return path;
+}
+
+// A picture of one colour.
+inline QString picture(const QTemporaryDir &dir, const QString &name, const QString &colour = "red")
+{
+    const QString path = dir.filePath(name);
+    if (!ffmpeg({"-f", "lavfi", "-i", QStringLiteral("color=c=%1:s=64x48").arg(colour), "-frames:v", "1", path}))
+        return {};
+    return path;
+}
+
+// A silent video whose top half is red and bottom half blue, `width` x
+// `height`, lasting `seconds`.
+inline QString video(const QTemporaryDir &dir, const QString &name, int width, int height, double seconds)
+{
+    const QString path = dir.filePath(name);
+    const QString filter = QStringLiteral("color=c=blue:s=%1x%2:r=25:d=%3,drawbox=x=0:y=0:w=%1:h=%4:c=red:t=fill")
+                               .arg(width).arg(height).arg(seconds).arg(height / 2);
+    if (!ffmpeg({"-f", "lavfi", "-i", filter, "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path}))
+        return {};
+    return path;
+}
+
+} // namespace fixtures

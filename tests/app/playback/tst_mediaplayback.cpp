@@ -1,0 +1,197 @@
+// The controller against real libmpv with null audio and video outputs, on
+// short generated files.
+#include "mediafixtures.h"
+#include "playback/media.h"
+#include "playback/mpvcontroller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+constexpr int playTimeout = 20000;
+}
+
+class TestMediaPlayback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void openDeliversEvents();
+    void endOfFileAdvancesOnce();
+    void pauseInLastSecondAdvances();
+    void pictureStopsTheAdvanceAndNextMediaOpensPaused();
+    void loadMediaAfterListStopsAdvancing();
+    void volumeBeyondRangePassedOn();
+    void metadata();
+
+private:
+    // A controller that plays without devices.
+    static std::unique_ptr<Media> makeMedia()
+    {
+        auto media = std::make_unique<Media>();
+        media->playerSettings.audioOutput = "null";
+        media->playerSettings.videoOutput = "null";
+        return media;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_a, m_b, m_long, m_other, m_photo;
+};
+
+void TestMediaPlayback::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_a = fixtures::tone(m_dir, "a.mp3", 1.5);
+    m_b = fixtures::tone(m_dir, "b.mp3", 1.5);
+    m_long = fixtures::tone(m_dir, "long.mp3", 3.9);
+    m_other = fixtures::tone(m_dir, "other.mp3", 2.6);
+    m_photo = fixtures::picture(m_dir, "photo.png");
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty() && !m_long.isEmpty() && !m_other.isEmpty() && !m_photo.isEmpty());
+}
+
+void TestMediaPlayback::openDeliversEvents()
+{
+    auto media = makeMedia();
+    QSignalSpy positions(media.get(), &Media::playerPoistionlistenerChanged);
+    QSignalSpy durations(media.get(), &Media::playerCurrentdurationChanged);
+    QSignalSpy playing(media.get(), &Media::isplayingChanged);
+    media->loadMedia(m_a);
+    QVERIFY(media->currentPlayer());
+    // The first file plays at once.
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() > 200000, playTimeout);
+    QVERIFY(qAbs(media->PlayerCurrentduration() - 1500000) < 100000);
+    QVERIFY(positions.count() >= 2);
+    QCOMPARE(durations.count(), 1);
+    QCOMPARE(playing.count(), 1);
+    QCOMPARE(media->volumelistener(), 50.0);
+    // Audio has no video size: the ratio stays 1.
+    QCOMPARE(media->PlayerVideoView().aspectRatio, 1.0);
+    // At the end a single file stays loaded, paused at its length.
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QCOMPARE(playing.count(), 2);
+    QCOMPARE(media->loadedPath(), m_a);
+}
+
+void TestMediaPlayback::endOfFileAdvancesOnce()
+{
+    auto media = makeMedia();
+    QSignalSpy opened(media.get(), &Media::loadedPathChanged);
+    media->loadMediaList({m_a, m_other});
+    QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), m_other, playTimeout);
+    QCOMPARE(media->playlistIndex(), 1);
+    // The next file plays, since the one before was playing.
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->PlayerCurrentduration() - 2600000) < 100000, playTimeout);
+    QCOMPARE(opened.count(), 2);
+}
+
+void TestMediaPlayback::pauseInLastSecondAdvances()
+{
+    auto media = makeMedia();
+    media->loadMediaList({m_long, m_a});
+    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerCurrentduration() > 3000000, playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() >= 3000000, playTimeout);
+    const qint64 pausedAt = media->PlayerPoistionlistener();
+    media->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), m_a, playTimeout);
+    QVERIFY2(pausedAt < 3800000, "paused too late to tell a pause from the end");
+}
+
+void TestMediaPlayback::pictureStopsTheAdvanceAndNextMediaOpensPaused()
+{
+    auto media = makeMedia();
+    media->loadMediaList({m_a, m_photo, m_other});
+    QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), m_photo, playTimeout);
+    QVERIFY(!media->isplaying());
+    QVERIFY(media->holdPaused());
+    // Pictures don't end.
+    QTest::qWait(2500);
+    QCOMPARE(media->loadedPath(), m_photo);
+
+    media->StartNext();
+    QCOMPARE(media->loadedPath(), m_other);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->PlayerCurrentduration() - 2600000) < 100000, playTimeout);
+    QTest::qWait(500);
+    QVERIFY(!media->isplaying());
+    QVERIFY(!media->currentPlayer()->mediaPlayer()->playing());
+    QVERIFY(media->PlayerPoistionlistener() < 500000);
+
+    // Once the user plays again, later files open playing.
+    media->setPause(false);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    media->StartPrevious();
+    QCOMPARE(media->loadedPath(), m_photo);
+    media->StartPrevious();
+    QCOMPARE(media->loadedPath(), m_a);
+    QTest::qWait(500);
+    QVERIFY(!media->isplaying()); // the picture between paused it again
+}
+
+void TestMediaPlayback::loadMediaAfterListStopsAdvancing()
+{
+    auto media = makeMedia();
+    media->loadMediaList({m_b, m_other});
+    media->loadMedia(m_a);
+    QVERIFY(media->playlist().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(media->endPending()); // the end was seen...
+    QTRY_VERIFY_WITH_TIMEOUT(!media->endPending(), playTimeout);
+    QCOMPARE(media->loadedPath(), m_a); // ...and opened nothing
+}
+
+void TestMediaPlayback::volumeBeyondRangePassedOn()
+{
+    auto media = makeMedia();
+    media->loadMedia(m_long);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    media->setVolume(100);
+    QTRY_COMPARE_WITH_TIMEOUT(media->volumelistener(), 100.0, playTimeout);
+    media->ChangeVolume(1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(media->volumelistener(), 101.0, playTimeout);
+
+    // Below 0 the sum is handed on unchanged too; what happens then is the
+    // player's own.
+    QList<double> asked;
+    media->SetVolume = [&](double volume) { asked << volume; };
+    media->onVolume(0.0);
+    media->ChangeVolume(-1.0);
+    QTRY_COMPARE(asked, QList<double>{-1.0});
+}
+
+void TestMediaPlayback::metadata()
+{
+    auto media = makeMedia();
+    QStringList calls;
+    media->RequestMetadata = [&](QString path) -> QCoro::Task<IDItem> {
+        calls << "request:" + path;
+        if (path.endsWith("b.mp3"))
+            throw std::runtime_error("no record");
+        IXD ixd;
+        ixd.id = 7;
+        ixd.title = "A";
+        ixd.path = path;
+        co_return IDItem::fromIXD(ixd);
+    };
+    media->setTextTicker = [&](int index) { calls << "ticker:" + QString::number(index); };
+    media->NewTextPlayer = [&]() -> QCoro::Task<void> {
+        calls << "text:" + media->NowPlayingMetad().ixd.title;
+        co_return;
+    };
+    media->loadMedia(m_a);
+    QTRY_COMPARE(calls, (QStringList{"request:" + m_a, "ticker:1", "ticker:0", "text:A"}));
+
+    // A failed record leaves the now-playing item and the lyric alone; the
+    // file plays all the same.
+    calls.clear();
+    media->loadMedia(m_b);
+    QTRY_COMPARE(calls, QStringList{"request:" + m_b});
+    QCOMPARE(media->NowPlayingMetad().ixd.title, "A");
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+}
+
+QTEST_GUILESS_MAIN(TestMediaPlayback)
+#include "tst_mediaplayback.moc"

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QUrl>
 #include <QWindow>
 
@@ -113,18 +114,26 @@ QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent)
 {
     QQmlComponent component(engine);
     component.setData("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }", QUrl());
-    std::unique_ptr<QObject> dialog(component.createWithInitialProperties({{QStringLiteral("parentWindow"),
-                                                                            QVariant::fromValue(parent)}}));
+    // Owned by the window it belongs to (so it can be found there), deleted
+    // once answered.
+    QPointer<QObject> dialog = component.createWithInitialProperties(
+        {{QStringLiteral("parentWindow"), QVariant::fromValue(parent)}});
     if (!dialog)
         throw std::runtime_error(component.errorString().toStdString());
+    dialog->setParent(parent ? static_cast<QObject *>(parent) : engine);
     dialog->setObjectName(QStringLiteral("PickFilesDialog"));
-    DialogOutcome outcome(dialog.get());
-    QMetaObject::invokeMethod(dialog.get(), "open");
+    DialogOutcome outcome(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+
     const std::optional<bool> accepted = co_await qCoro(&outcome, &DialogOutcome::finished);
     QList<TypeFile> picked;
+    if (!dialog)
+        co_return picked;
     const QUrl chosen = dialog->property("selectedFile").toUrl();
     if (accepted.value_or(false) && chosen.isLocalFile())
         picked.append(TypeFile(chosen.toLocalFile()));
+    dialog->setParent(nullptr); // answered: no longer one of the window's dialogs
+    dialog->deleteLater();
     co_return picked;
 }
 

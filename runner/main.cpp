@@ -3,6 +3,7 @@
 #include "appentry.h"
 #include "mainwindow.h"
 #include "quitsignals.h"
+#include "startupreport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vorlane: the main window could not be created\n");
         return 1;
     }
+    reportFirstFrame(qobject_cast<QQuickWindow *>(window));
     mainwindow::present(window);
     return QGuiApplication::exec();
 }

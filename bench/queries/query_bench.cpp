@@ -1,0 +1,67 @@
+// The library's query functions timed end to end, as the screens call them:
+// clause building, the bridge, the index library's threads, the reply copied
+// and decoded into records on the UI thread.
+//
+//   query_bench RUNS
+// The index is the one under $XDG_DATA_HOME/Vorlane (bench/queries/run.sh
+// fills it). Prints one line per function: name, median ms, min ms, items.
+#include "awaittask.h"
+
+#include "library/queries.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using testsupport::awaitTask;
+
+namespace {
+qsizetype itemCount(const GroupedList &list)
+{
+    qsizetype n = 0;
+    for (const NamedGroup &group : list.groups)
+        n += group.items.size();
+    return n;
+}
+
+void measure(const char *name, int runs, const std::function<qsizetype()> &call)
+{
+    call(); // warm: library loaded, statements prepared, pages cached
+    std::vector<double> times;
+    qsizetype items = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        items = call();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s\t%.2f\t%.2f\t%lld\n", name, times[times.size() / 2], times.front(), static_cast<long long>(items));
+    std::fflush(stdout);
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::printf("function\tmedian_ms\tmin_ms\titems\n");
+    measure("RequestFilterTimeGroupList(qp) albums", runs,
+            [] { return itemCount(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qp")))); });
+    measure("RequestFilterTimeGroupList(qq) films", runs,
+            [] { return itemCount(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qq")))); });
+    measure("RequestExpandeGroupList(qp)", runs,
+            [] { return itemCount(awaitTask(RequestExpandeGroupList(QStringLiteral("qp")))); });
+    measure("RequestHistory history", runs,
+            [] { return itemCount(awaitTask(RequestHistory(QStringLiteral("cx")))); });
+    measure("SearchList(abc) rare", runs, [] { return awaitTask(SearchList(QStringLiteral("abc"))).size(); });
+    measure("SearchList(river) common", runs, [] { return awaitTask(SearchList(QStringLiteral("river"))).size(); });
+    measure("RequestGroupsOfGroup(a)", runs, [] { return awaitTask(RequestGroupsOfGroup(QStringLiteral("a"))).size(); });
+    measure("RequestGroupDetail(a, b)", runs,
+            [] { return awaitTask(RequestGroupDetail(QStringLiteral("a"), QStringLiteral("b"))).size(); });
+    return 0;
+}

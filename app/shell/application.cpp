@@ -10,6 +10,7 @@
 #include "startup.h"
 
 #include <QFontDatabase>
+#include <QLocale>
 #include <QDirIterator>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -64,6 +65,8 @@ QWindow *Application::buildRoot()
     while (fonts.hasNext())
         QFontDatabase::addApplicationFont(fonts.next());
 
+    // The one supported locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -185,6 +185,19 @@ int runIndex(const char *lib, const std::string &corpus, const std::string &work
     return 0;
 }
 
+// Times only unchanged rescans of CORPUS (indexed once first when needed).
+int runRescan(const char *lib, const std::string &corpus, const std::string &work, int runs) {
+    Lib l(lib);
+    std::string dir = work + "/rescan";
+    l.indexFolder(dir, corpus);
+    auto t = timeIt(runs, [&] {
+        if (l.indexFolder(dir, corpus).number != 0)
+            std::fprintf(stderr, "rescan rewrote files\n");
+    });
+    std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\n", t.first / 1000, t.second / 1000);
+    return 0;
+}
+
 const char *kAudio[] = {"aac", "ac3", "aif", "aifc", "aiff", "au", "cda", "dts", "fla", "flac", "it",
                         "m1a", "m2a", "m3u", "m4a", "mid", "midi", "mka", "mod", "mp2", "mp3", "mpa",
                         "ogg", "ra", "rmi", "spc", "rmi", "snd", "umx", "voc", "wav", "wma", "xm"};
@@ -324,14 +337,20 @@ size_t floorRun(sqlite3 *db, const std::string &sql) {
     return n;
 }
 
-int runQueries(const char *lib, const std::string &work, int rows, int runs) {
+int runQueries(const char *lib, const std::string &work, int rows, int runs, const std::vector<std::string> &only) {
     Lib l(lib);
     std::string dir = work + "/query-" + std::to_string(rows);
-    std::filesystem::remove_all(dir);
-    l.status(dir); // creates and migrates the database
-    auto t0 = Clock::now();
-    fill(dir + "/index.db", rows);
-    std::fprintf(stderr, "filled %d rows in %.1f s\n", rows, ms(Clock::now() - t0) / 1000);
+    // INDEX_BENCH_REUSE=1 keeps the rows of an earlier run in WORKDIR (quicker
+    // when profiling; use a WORKDIR per library build).
+    const bool reuse = std::getenv("INDEX_BENCH_REUSE") && std::filesystem::exists(dir + "/filled");
+    if (!reuse) {
+        std::filesystem::remove_all(dir);
+        l.status(dir); // creates and migrates the database
+        auto t0 = Clock::now();
+        fill(dir + "/index.db", rows);
+        std::fprintf(stderr, "filled %d rows in %.1f s\n", rows, ms(Clock::now() - t0) / 1000);
+        std::fclose(std::fopen((dir + "/filled").c_str(), "w"));
+    }
 
     const std::string cols = "id, Field3, Field2, Field7, Field9, Field4, FieldA, FieldB, Field5, Field8";
     struct Q {
@@ -354,6 +373,8 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs) {
     sqlite3_create_collation(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation);
     std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tfloor_median_ms\tfloor_min_ms\trows\n");
     for (const auto &q : qs) {
+        if (!only.empty() && std::find(only.begin(), only.end(), q.name) == only.end())
+            continue;
         std::string sql = q.grouped ? "SELECT " + cols + " FROM media" + q.filter + " " + q.order
                                     : "SELECT " + cols + " FROM media WHERE " + q.filter;
         int64_t n = 0;
@@ -376,8 +397,11 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs) {
 int main(int argc, char **argv) {
     if (argc >= 5 && std::strcmp(argv[1], "index") == 0)
         return runIndex(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 3);
+    if (argc >= 5 && std::strcmp(argv[1], "rescan") == 0)
+        return runRescan(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 10);
     if (argc >= 4 && std::strcmp(argv[1], "queries") == 0)
-        return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7);
+        return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7,
+                          std::vector<std::string>(argv + std::min(argc, 6), argv + argc));
     std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench queries LIB WORKDIR [ROWS] [RUNS]\n");
     return 2;

@@ -8,6 +8,8 @@
 #include "tags.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -27,10 +29,18 @@ struct Candidate {
     FileStat stat;
 };
 
+// What the index holds for a file under the folder being walked.
 struct Known {
     std::int64_t id;
     FileStat stat;
+    bool seen = false;
 };
+
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using KnownRows = std::unordered_map<std::string, Known, PathHash, std::equal_to<>>;
 
 std::string trimSeparators(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
@@ -38,60 +48,115 @@ std::string trimSeparators(std::string folder) {
     return folder;
 }
 
-// Recursive walk with plain readdir: hidden entries are skipped, links to
-// directories are not followed (no loops), unreadable directories are counted.
-void walk(const std::string &dir, int depth, std::vector<Candidate> &out, std::int64_t &skipped) {
-    if (depth > 64)
-        return;
-    DIR *d = ::opendir(dir.c_str());
-    if (!d) {
-        ++skipped;
-        return;
-    }
-    std::vector<std::string> subdirs;
-    while (dirent *e = ::readdir(d)) {
-        const char *name = e->d_name;
-        if (name[0] == '.')
-            continue;
-        std::string path = dir == "/" ? "/" + std::string(name) : dir + "/" + name;
-        unsigned char type = e->d_type;
-        if (type == DT_DIR) {
-            subdirs.push_back(std::move(path));
-            continue;
-        }
-        if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
-            continue;
-        if (classifyName(name) == MediaKind::None) {
-            if (type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                    subdirs.push_back(std::move(path));
-            }
-            continue;
-        }
-        if (!isUtf8(path)) { // its path could not be handed back as text
-            ++skipped;
-            continue;
-        }
-        auto st = statFile(path);
-        if (!st) {
-            if (type == DT_UNKNOWN) {
-                struct stat lst {};
-                if (::lstat(path.c_str(), &lst) == 0 && S_ISDIR(lst.st_mode))
-                    subdirs.push_back(std::move(path));
-            }
-            continue; // a dangling link or a directory named like media
-        }
-        out.push_back({std::move(path), *st});
-    }
-    ::closedir(d);
-    for (const auto &sub : subdirs)
-        walk(sub, depth + 1, out, skipped);
+std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, flags) != 0)
+        return std::nullopt;
+    if (isDir)
+        *isDir = S_ISDIR(st.st_mode);
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStat{static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// A walk of a folder against the rows the index holds under it (one query
+// for all of them beforehand): only files that are new or whose size or
+// modification time changed come out, so a walk over an unchanged library
+// costs one stat per file relative to its open directory and no SQL.
+// Hidden entries are skipped, links to directories are not followed (no
+// loops), unreadable directories and names that are not UTF-8 are counted.
+class FolderWalk {
+public:
+    explicit FolderWalk(KnownRows known) : known_(std::move(known)) {}
+
+    void run(const std::string &folder) {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        path_ = folder == "/" ? std::string() : folder;
+        if (fd < 0)
+            ++skipped;
+        else
+            walk(fd, 0, isUtf8(path_));
+        for (auto &[path, k] : known_)
+            if (!k.seen)
+                gone.push_back(k.id);
+    }
+
+    std::vector<Candidate> todo;     // new or changed files
+    std::vector<std::int64_t> gone;  // rows of files no longer there
+    std::int64_t found = 0, skipped = 0;
+
+private:
+    // Walks the directory open as `fd` (taking it over), whose path is path_.
+    void walk(int fd, int depth, bool pathUtf8) {
+        DIR *d = ::fdopendir(fd);
+        if (!d) {
+            ::close(fd);
+            ++skipped;
+            return;
+        }
+        std::vector<std::string> subdirs;
+        const std::size_t base = path_.size();
+        while (dirent *e = ::readdir(d)) {
+            const char *name = e->d_name;
+            if (name[0] == '.')
+                continue;
+            const unsigned char type = e->d_type;
+            if (type == DT_DIR) {
+                subdirs.emplace_back(name);
+                continue;
+            }
+            if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+                continue;
+            bool isDir = false;
+            if (classifyName(name) == MediaKind::None) {
+                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
+                    subdirs.emplace_back(name);
+                continue;
+            }
+            if (!pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
+                ++skipped;
+                continue;
+            }
+            auto st = statAt(::dirfd(d), name, 0);
+            if (!st) { // a dangling link, or a directory named like media
+                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
+                    subdirs.emplace_back(name);
+                continue;
+            }
+            ++found;
+            path_.append("/").append(name);
+            auto it = known_.find(std::string_view(path_));
+            if (it == known_.end()) {
+                todo.push_back({path_, *st});
+            } else {
+                it->second.seen = true;
+                if (it->second.stat.size != st->size || it->second.stat.mtimeNs != st->mtimeNs)
+                    todo.push_back({path_, *st});
+            }
+            path_.resize(base);
+        }
+        if (depth < 64) {
+            for (const auto &sub : subdirs) {
+                int subFd = ::openat(::dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                path_.append("/").append(sub);
+                if (subFd < 0)
+                    ++skipped;
+                else
+                    walk(subFd, depth + 1, pathUtf8 && isUtf8(sub));
+                path_.resize(base);
+            }
+        }
+        ::closedir(d);
+    }
+
+    KnownRows known_;
+    std::string path_;
+};
+
 // Loads path -> (id, size, mtime) of the rows under `folder`.
-std::unordered_map<std::string, Known> knownRows(sql::Db &db, const std::string &folder) {
-    std::unordered_map<std::string, Known> known;
+KnownRows knownRows(sql::Db &db, const std::string &folder) {
+    KnownRows known;
     sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;
     st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
@@ -153,44 +218,41 @@ void IndexRun::answer(const std::function<void(std::int64_t)> &fn) {
 
 void IndexRun::plan() {
     sql::Db &db = store_->writeDb();
-    std::vector<Candidate> found;
-    std::unordered_map<std::string, Known> known;
-    if (list_) {
-        for (auto &p : *list_) {
-            std::string path = (!p.empty() && p.front() == '/') ? p : folder_ + "/" + p;
-            std::string name = path.substr(path.find_last_of('/') + 1);
-            if (classifyName(name) == MediaKind::None)
-                continue;
-            if (!isUtf8(path)) {
-                ++skipped_;
-                continue;
-            }
-            sql::Stmt st(db.get(), "SELECT id, FieldC, FieldD FROM media WHERE FieldA = ?1");
-            st.bind(1, path);
-            if (st.step())
-                known.emplace(path, Known{st.i64(0), FileStat{st.i64(1), st.i64(2)}});
-            if (auto stat = statFile(path))
-                found.push_back({path, *stat});
-        }
-    } else {
-        walk(folder_, 0, found, skipped_);
-        known = knownRows(db, folder_);
+    if (!list_) {
+        FolderWalk walk(knownRows(db, folder_));
+        walk.run(folder_);
+        todo_ = std::move(walk.todo);
+        gone_ = std::move(walk.gone);
+        found_ = walk.found;
+        skipped_ = walk.skipped;
+        planned_ = true;
+        return;
     }
-    found_ = static_cast<std::int64_t>(found.size());
-    for (auto &c : found) {
-        auto it = known.find(c.path);
-        if (it != known.end()) {
-            bool same = it->second.stat.size == c.stat.size && it->second.stat.mtimeNs == c.stat.mtimeNs;
-            known.erase(it);
-            if (same)
-                continue;
+    sql::Stmt st(db.get(), "SELECT id, FieldC, FieldD FROM media WHERE FieldA = ?1");
+    for (auto &p : *list_) {
+        std::string path = (!p.empty() && p.front() == '/') ? p : folder_ + "/" + p;
+        std::string name = path.substr(path.find_last_of('/') + 1);
+        if (classifyName(name) == MediaKind::None)
+            continue;
+        if (!isUtf8(path)) {
+            ++skipped_;
+            continue;
         }
-        todo_.push_back(std::move(c));
+        st.bind(1, path);
+        std::optional<Known> known;
+        if (st.step())
+            known = Known{st.i64(0), FileStat{st.i64(1), st.i64(2)}};
+        st.reset();
+        auto stat = statFile(path);
+        if (!stat) { // a listed file that vanished
+            if (known)
+                gone_.push_back(known->id);
+            continue;
+        }
+        ++found_;
+        if (!known || known->stat.size != stat->size || known->stat.mtimeNs != stat->mtimeNs)
+            todo_.push_back({path, *stat});
     }
-    // What is left in `known` is gone from disk (a listed file that vanished,
-    // or any file under a walked folder).
-    for (auto &[path, k] : known)
-        gone_.push_back(k.id);
     planned_ = true;
 }
 
@@ -215,25 +277,42 @@ void IndexRun::writeBatch() {
 
     sql::Db &db = store_->writeDb();
     sql::Transaction tx(db);
-    RowWriter writer(db);
-    for (const auto &row : rows)
-        writer.upsert(row);
+    RowWriter(db).upsert(rows);
     tx.commit();
     written_ += static_cast<std::int64_t>(count);
     next_ = end;
 }
 
+// Removes the rows of vanished files and records the folder's counts. A walk
+// that changed nothing writes nothing (the folder's indexed_at is then the
+// time of the last walk that changed something).
 void IndexRun::finish() {
     sql::Db &db = store_->writeDb();
-    sql::Transaction tx(db);
-    {
-        sql::Stmt del(db.get(), "DELETE FROM media WHERE id = ?1");
-        for (auto id : gone_) {
-            del.bind(1, id);
-            del.run();
-        }
-    }
+    bool countsChanged = false;
     if (!list_) {
+        sql::Stmt st(db.get(), "SELECT files, skipped FROM folders WHERE path = ?1");
+        st.bind(1, folder_);
+        countsChanged = !st.step() || st.i64(0) != found_ || st.i64(1) != skipped_;
+    }
+    if (gone_.empty() && !countsChanged) {
+        std::int64_t count = written_;
+        answer([count](std::int64_t port) { postSuccess(port, Value(count)); });
+        return;
+    }
+    sql::Transaction tx(db);
+    // Several rows a statement, for the same reason as RowWriter's.
+    constexpr std::size_t kPerStatement = 64;
+    for (std::size_t from = 0; from < gone_.size(); from += kPerStatement) {
+        const std::size_t n = std::min(kPerStatement, gone_.size() - from);
+        std::string text = "DELETE FROM media WHERE id IN (?";
+        for (std::size_t k = 1; k < n; ++k)
+            text += ", ?";
+        sql::Stmt del(db.get(), text + ")");
+        for (std::size_t k = 0; k < n; ++k)
+            del.bind(static_cast<int>(k) + 1, gone_[from + k]);
+        del.run();
+    }
+    if (countsChanged) {
         sql::Stmt st(db.get(),
                      "INSERT INTO folders (path, files, skipped, indexed_at) VALUES (?1, ?2, ?3, ?4)"
                      " ON CONFLICT(path) DO UPDATE SET files = excluded.files,"
@@ -319,9 +398,7 @@ bool indexOneFile(Store &store, const std::string &path) {
         if (st.step() && st.i64(0) == stat->size && st.i64(1) == stat->mtimeNs)
             return true;
     }
-    FileRow row = describeFile(path, *stat);
-    RowWriter writer(db);
-    writer.upsert(row);
+    RowWriter(db).upsert({describeFile(path, *stat)});
     return true;
 }
 

@@ -1,140 +1,115 @@
 #include "queries.h"
 
+#include "clause_text.h"
 #include "indexer.h"
-#include "rows.h"
+#include "ixd.h"
 #include "store.h"
 #include "utils.h"
 
 #include <algorithm>
-#include <cstring>
-#include <chrono>
 #include <cctype>
-#include <map>
+#include <chrono>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorlane {
 namespace {
 
-// Skips an SQL string literal, quoted name or comment starting at text[i];
-// returns the index after it (i itself when text[i] starts none of them).
-std::size_t skipQuoted(const std::string &text, std::size_t i) {
-    char c = text[i];
-    char close = c == '[' ? ']' : c;
-    if (c == '\'' || c == '"' || c == '`' || c == '[') {
-        for (std::size_t j = i + 1; j < text.size(); ++j) {
-            if (text[j] == close) {
-                if (close != ']' && j + 1 < text.size() && text[j + 1] == close) {
-                    ++j; // doubled quote inside the literal
-                    continue;
-                }
-                return j + 1;
-            }
-        }
-        return text.size();
+// Runs one read-only statement, "SELECT <IXD columns> FROM media" + tail, and
+// returns its rows in its order.
+//
+// A grouped statement (GROUP BY) first selects only the id: SQLite then groups
+// and sorts narrow records (the albums clause reads a covering index and never
+// touches the table), where selecting every column would copy each one of
+// each row into the group's accumulator. The chosen rows are then read by id,
+// in id order (neighbouring ids share pages), under the same snapshot, and
+// put back in the statement's order.
+//
+// `param`, when given, is bound to ?1 (the library's own additions to a clause).
+IxdList readRows(ReadConnection &c, const std::string &tail, const std::string *param = nullptr) {
+    auto rows = std::make_shared<IxdRows>();
+    std::vector<std::uint32_t> order;
+    if (!hasGroupBy(tail)) {
+        auto st = c.prepare(std::string("SELECT ") + kIxdColumns + " FROM media" + tail);
+        if (param)
+            st->bind(1, *param);
+        while (st->step())
+            order.push_back(rows->append(*st));
+        return IxdList{std::move(rows), std::move(order)};
     }
-    return i;
-}
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Position of the keyword pair `first` `second` (e.g. ORDER BY) outside
-// literals and names, or npos.
-std::size_t findWords(const std::string &text, const char *first, const char *second) {
-    const std::size_t n1 = std::strlen(first), n2 = std::strlen(second);
-    auto wordAt = [&](std::size_t at, const char *word, std::size_t n) {
-        if (text.size() - at < n)
-            return false;
-        for (std::size_t k = 0; k < n; ++k)
-            if (std::toupper(static_cast<unsigned char>(text[at + k])) != word[k])
-                return false;
-        return at + n == text.size() || !isWordChar(text[at + n]);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t after = skipQuoted(text, i);
-        if (after != i) {
-            i = after;
+    ReadConnection::Snapshot snapshot(c);
+    std::vector<std::pair<std::int64_t, std::uint32_t>> wanted; // id, place in the reply
+    {
+        auto ids = c.prepare("SELECT id FROM media" + tail);
+        if (param)
+            ids->bind(1, *param);
+        while (ids->step())
+            wanted.emplace_back(ids->i64(0), static_cast<std::uint32_t>(wanted.size()));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    constexpr std::uint32_t kGone = UINT32_MAX;
+    order.assign(wanted.size(), kGone);
+    auto fetch = c.prepare(std::string("SELECT ") + kIxdColumns + " FROM media WHERE id = ?1");
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const auto [id, place] = wanted[k];
+        if (k > 0 && wanted[k - 1].first == id) { // a clause may name a row twice
+            order[place] = order[wanted[k - 1].second];
             continue;
         }
-        if ((i == 0 || !isWordChar(text[i - 1])) && wordAt(i, first, n1)) {
-            std::size_t j = i + n1;
-            while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j])))
-                ++j;
-            if (j > i + n1 && wordAt(j, second, n2))
-                return i;
-        }
-        ++i;
+        fetch->bind(1, id);
+        if (fetch->step())
+            order[place] = rows->append(*fetch);
+        fetch->reset();
     }
-    return std::string::npos;
+    order.erase(std::remove(order.begin(), order.end(), kGone), order.end());
+    return IxdList{std::move(rows), std::move(order)};
 }
 
-std::size_t findOrderBy(const std::string &text) { return findWords(text, "ORDER", "BY"); }
-
-// Runs one read-only statement made of `head` + `tail` (head is "SELECT <cols>
-// FROM media") and calls onRow with each row as an IXD-column statement.
-//
-// A grouped statement (GROUP BY) first selects only the id: the grouping and
-// sorting then move narrow records (the albums clause reads a covering index
-// and never touches the table), and each resulting row is fetched by id while
-// the first statement still holds the read snapshot.
-template <typename OnRow>
-void runReadOnly(const std::string &dataDir, const std::string &tail, OnRow onRow) {
-    auto store = Store::open(dataDir);
-    ReadLease lease = store->read();
-    const bool grouped = findWords(tail, "GROUP", "BY") != std::string::npos;
-    const std::string cols = grouped ? std::string("id") : std::string(kIxdColumns);
-    sql::Stmt st(lease.db().get(), "SELECT " + cols + " FROM media" + tail);
-    if (!st.readOnly())
-        throw Failure("sql_write", "the clause would change the index; only reading is allowed");
-    if (!grouped) {
-        while (st.step())
-            onRow(st);
-        return;
-    }
-    sql::Stmt row(lease.db().get(), std::string("SELECT ") + kIxdColumns + " FROM media WHERE id = ?1");
-    while (st.step()) {
-        row.bind(1, st.i64(0));
-        if (row.step())
-            onRow(row);
-        row.reset();
-    }
-}
-
-std::string yearLabel(const std::string &date, int year) {
+// The year of a Field5 date ("YYYY..."), or "" when it has none.
+std::string_view yearOf(std::string_view date) {
     if (date.size() < 4 || !std::all_of(date.begin(), date.begin() + 4, [](unsigned char c) { return std::isdigit(c); }))
         return {};
-    int y = std::stoi(date.substr(0, 4));
-    if (y == year)
-        return "This year";
-    if (y == year - 1)
-        return "Last year";
     return date.substr(0, 4);
 }
 
-std::string folderName(const std::string &folder) {
+std::string yearLabel(std::string_view y, int year) {
+    if (y.empty())
+        return "Undated";
+    int n = (y[0] - '0') * 1000 + (y[1] - '0') * 100 + (y[2] - '0') * 10 + (y[3] - '0');
+    if (n == year)
+        return "This year";
+    if (n == year - 1)
+        return "Last year";
+    return std::string(y);
+}
+
+std::string folderName(std::string_view folder) {
     auto slash = folder.find_last_of('/');
-    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    return name.empty() ? folder : name;
+    std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    return std::string(name.empty() ? folder : name);
+}
+
+// The search box's clause through the trigram index: the index names the
+// candidate rows (`match`, see searchMatchQuery) and the clause runs on those
+// alone, in the order it would have given them (by id). The statement is the
+// library's own -- searchMatchQuery accepted the clause only because it is a
+// column, LIKE and one literal -- so it may open the index's virtual table.
+IxdList searchRows(ReadConnection &c, const std::string &match, const std::string &clause) {
+    ReadConnection::Trusted own(c);
+    return readRows(c, " WHERE id IN (SELECT rowid FROM media_text WHERE media_text MATCH ?1) AND " + clause, &match);
 }
 
 } // namespace
 
-std::string groupedSql(const std::string &filter, const std::string &order) {
-    std::string sqlText = filter;
-    // A filter that carries its own ORDER BY (the shows filter does) cannot take
-    // a second one: the filter's ordering stands and the order text is dropped.
-    if (findOrderBy(filter) != std::string::npos && findOrderBy(order) != std::string::npos) {
-        std::size_t at = findOrderBy(order);
-        std::string before = order.substr(0, at);
-        bool onlyOrder = std::all_of(before.begin(), before.end(), [](unsigned char c) { return std::isspace(c); });
-        if (onlyOrder)
-            return sqlText;
-    }
-    return sqlText + " " + order;
-}
-
 Value queryByClause(const std::string &dataDir, const std::string &clause) {
-    Array items;
-    runReadOnly(dataDir, " WHERE " + clause, [&](const sql::Stmt &st) { items.push_back(rowToIxd(st)); });
-    return Value(std::move(items));
+    auto store = Store::open(dataDir);
+    ReadLease lease = store->read();
+    if (store->hasTextIndex()) {
+        if (auto match = searchMatchQuery(clause))
+            return Value(searchRows(lease.connection(), *match, clause));
+    }
+    return Value(readRows(lease.connection(), " WHERE " + clause));
 }
 
 // GroupedList = [names, groups]; groups = [[name, [IXD...]], ...].
@@ -147,45 +122,54 @@ Value groupedQuery(const std::string &dataDir, const std::string &filter, const 
                    int by, int year) {
     if (by != UTILS_BY_NONE && by != UTILS_BY_DATE && by != UTILS_BY_GROUP)
         throw Failure("bad_argument", "unknown grouping mode " + std::to_string(by));
-    std::vector<std::string> keys;            // group keys in display order
-    std::map<std::string, Array> members;     // key -> IXD list
-    std::map<std::string, std::string> labels;
-    runReadOnly(dataDir, groupedSql(filter, order), [&](const sql::Stmt &st) {
-        std::string key, label;
-        if (by == UTILS_BY_NONE) {
-            key = label = " ";
-        } else if (by == UTILS_BY_DATE) {
-            std::string date = st.text(kColDate);
-            label = yearLabel(date, year);
-            key = label.empty() ? std::string() : date.substr(0, 4);
-            if (label.empty())
-                label = "Undated";
-        } else {
-            key = st.text(kColFolder);
-            label = folderName(key);
-        }
-        auto it = members.find(key);
-        if (it == members.end()) {
-            keys.push_back(key);
-            labels[key] = label;
-            it = members.emplace(key, Array{}).first;
-        }
-        it->second.push_back(rowToIxd(st));
-    });
+    auto store = Store::open(dataDir);
+    IxdList all;
+    {
+        ReadLease lease = store->read();
+        all = readRows(lease.connection(), groupedSql(filter, order));
+    }
+    struct Group {
+        std::string_view key;
+        std::vector<std::uint32_t> order;
+    };
+    std::vector<Group> groups;                             // in the order rows first name them
+    std::unordered_map<std::string_view, std::size_t> at; // key -> index in groups
+    for (std::uint32_t i : all.order) {
+        std::string_view key = by == UTILS_BY_NONE ? std::string_view(" ")
+                               : by == UTILS_BY_DATE ? yearOf(all.rows->date(i))
+                                                     : all.rows->folder(i);
+        auto [it, added] = at.emplace(key, groups.size());
+        if (added)
+            groups.push_back(Group{key, {}});
+        groups[it->second].order.push_back(i);
+    }
     if (by == UTILS_BY_DATE) {
-        // Newest year first; the undated key ("") last.
-        std::sort(keys.begin(), keys.end(), [](const std::string &a, const std::string &b) {
-            if (a.empty() != b.empty())
-                return b.empty();
-            return a > b;
+        // Newest year first; undated rows (key "") last.
+        std::sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+            if (a.key.empty() != b.key.empty())
+                return b.key.empty();
+            return a.key > b.key;
         });
     }
-    Array names, groups;
-    for (const auto &key : keys) {
-        names.emplace_back(labels[key]);
-        groups.emplace_back(Array{Value(labels[key]), Value(std::move(members[key]))});
+    Array names, lists;
+    names.reserve(groups.size());
+    lists.reserve(groups.size());
+    for (auto &g : groups) {
+        std::string label = by == UTILS_BY_NONE ? std::string(" ")
+                            : by == UTILS_BY_DATE ? yearLabel(g.key, year)
+                                                  : folderName(g.key);
+        Array group;
+        group.reserve(2);
+        group.emplace_back(label);
+        group.emplace_back(IxdList{all.rows, std::move(g.order)});
+        names.emplace_back(std::move(label));
+        lists.emplace_back(std::move(group));
     }
-    return Value(Array{Value(std::move(names)), Value(std::move(groups))});
+    Array reply;
+    reply.reserve(2);
+    reply.emplace_back(std::move(names));
+    reply.emplace_back(std::move(lists));
+    return Value(std::move(reply));
 }
 
 Value markAndGetWrite(const std::string &dataDir, const std::string &path) {
@@ -227,7 +211,7 @@ Value markAndGetWrite(const std::string &dataDir, const std::string &path) {
 Value getInfo(const std::string &dataDir, std::int64_t id) {
     auto store = Store::open(dataDir);
     ReadLease lease = store->read();
-    sql::Stmt st(lease.db().get(), "SELECT text FROM info WHERE id = ?1");
+    sql::Stmt st(lease.db(), "SELECT text FROM info WHERE id = ?1");
     st.bind(1, id);
     return Value(st.step() ? st.text(0) : std::string());
 }
@@ -248,14 +232,14 @@ Value status(const std::string &dataDir) {
     ReadLease lease = store->read();
     std::int64_t files = 0, folders = 0, skipped = 0;
     {
-        sql::Stmt st(lease.db().get(), "SELECT count(*), total(bad) FROM media");
+        sql::Stmt st(lease.db(), "SELECT count(*), total(bad) FROM media");
         if (st.step()) {
             files = st.i64(0);
             skipped = st.i64(1);
         }
     }
     {
-        sql::Stmt st(lease.db().get(), "SELECT count(*), total(skipped) FROM folders");
+        sql::Stmt st(lease.db(), "SELECT count(*), total(skipped) FROM folders");
         if (st.step()) {
             folders = st.i64(0);
             skipped += st.i64(1);

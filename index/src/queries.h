@@ -18,10 +18,6 @@ Value queryByClause(const std::string &dataDir, const std::string &clause);
 Value groupedQuery(const std::string &dataDir, const std::string &filter, const std::string &order,
                    int by, int year);
 
-// What groupedQuery appends to "SELECT <columns> FROM media": the filter, a
-// blank and the order -- or the filter alone when both carry an ORDER BY.
-std::string groupedSql(const std::string &filter, const std::string &order);
-
 Value markAndGetWrite(const std::string &dataDir, const std::string &path);
 Value getInfo(const std::string &dataDir, std::int64_t id);
 void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string &text);

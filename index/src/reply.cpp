@@ -1,5 +1,7 @@
 #include "reply.h"
 
+#include "ixd.h"
+
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -38,6 +40,15 @@ public:
                     out.kind = UTILS_BYTES;
                     out.as.bytes.data = x.data.data();
                     out.as.bytes.len = static_cast<std::int64_t>(x.data.size());
+                } else if constexpr (std::is_same_v<T, IxdList>) {
+                    // One block for the list and its records: n array nodes, then 12 per record.
+                    const std::size_t n = x.order.size();
+                    auto &nodes = arena_.emplace_back(n * 13);
+                    for (std::size_t i = 0; i < n; ++i)
+                        x.rows->view(x.order[i], nodes[i], nodes.data() + n + 12 * i);
+                    out.kind = UTILS_ARRAY;
+                    out.as.array.items = nodes.data();
+                    out.as.array.len = static_cast<std::int64_t>(n);
                 } else {
                     out.kind = UTILS_ARRAY;
                     auto &items = arena_.emplace_back(x.size());

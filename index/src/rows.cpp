@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace vorlane {
@@ -84,66 +85,58 @@ FileRow describeFile(const std::string &path, const FileStat &stat) {
     return row;
 }
 
-RowWriter::RowWriter(sql::Db &db)
-    : stmt_(db.get(),
-            "INSERT INTO media (Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8,"
-            " Field9, FieldA, FieldB, FieldC, FieldD, bad)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"
-            " ON CONFLICT(FieldA) DO UPDATE SET Field1 = excluded.Field1, Field2 = excluded.Field2,"
+namespace {
+constexpr int kColumns = 14;
+} // namespace
+
+sql::Stmt &RowWriter::statementFor(std::size_t rows) {
+    sql::Stmt &st = rows == kRowsPerStatement ? full_ : rest_;
+    if (st.get() && (rows == kRowsPerStatement || restRows_ == rows))
+        return st;
+    std::string text = "INSERT INTO media (Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8,"
+                       " Field9, FieldA, FieldB, FieldC, FieldD, bad) VALUES ";
+    for (std::size_t r = 0; r < rows; ++r)
+        text += r ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    text += " ON CONFLICT(FieldA) DO UPDATE SET Field1 = excluded.Field1, Field2 = excluded.Field2,"
             " Field3 = excluded.Field3, Field4 = excluded.Field4, Field5 = excluded.Field5,"
             " Field6 = excluded.Field6, Field7 = excluded.Field7, Field8 = excluded.Field8,"
             " Field9 = excluded.Field9, FieldB = excluded.FieldB, FieldC = excluded.FieldC,"
-            " FieldD = excluded.FieldD, bad = excluded.bad",
-            true) {}
-
-void RowWriter::upsert(const FileRow &row) {
-    std::string name = baseName(row.path);
-    std::string search = joinNonEmpty({&row.title, &row.artist, &row.album, &name}, " ");
-    stmt_.bind(1, search).bind(2, row.ext).bind(3, row.title);
-    if (row.length.empty())
-        stmt_.bindNull(4);
-    else
-        stmt_.bind(4, row.length);
-    if (row.date.empty())
-        stmt_.bindNull(5);
-    else
-        stmt_.bind(5, row.date);
-    if (row.track > 0)
-        stmt_.bind(6, std::int64_t{row.track});
-    else
-        stmt_.bindNull(6);
-    stmt_.bind(7, row.album).bind(8, row.albumArtist).bind(9, row.artist);
-    stmt_.bind(10, row.path).bind(11, row.folder);
-    stmt_.bind(12, row.stat.size).bind(13, row.stat.mtimeNs).bind(14, std::int64_t{row.unreadable ? 1 : 0});
-    stmt_.run();
+            " FieldD = excluded.FieldD, bad = excluded.bad";
+    st = sql::Stmt(db_.get(), text, true);
+    if (rows != kRowsPerStatement)
+        restRows_ = rows;
+    return st;
 }
 
-const char *const kIxdColumns = "id, Field3, Field2, Field7, Field9, Field4, FieldA, FieldB, Field5, Field8";
-
-Value rowToIxd(const sql::Stmt &st) {
-    std::string ext = st.text(2);
-    std::string date = st.text(kColDate);
-    std::string year = date.size() == 4 ? date : std::string();
-    std::string upperExt = ext;
-    for (char &c : upperExt)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    std::string detail = joinNonEmpty({&year, &upperExt}, " \u00b7 ");
-    Array ixd;
-    ixd.reserve(12);
-    ixd.emplace_back(st.i64(0));
-    ixd.emplace_back(st.text(1));
-    ixd.emplace_back(std::move(ext));
-    ixd.emplace_back(st.text(3));
-    ixd.emplace_back(st.text(4));
-    ixd.emplace_back(st.text(5));
-    ixd.emplace_back(st.text(6));
-    ixd.emplace_back(st.text(kColFolder));
-    ixd.emplace_back(Array{});
-    ixd.emplace_back(std::move(detail));
-    ixd.emplace_back(st.text(9));
-    ixd.emplace_back(year.empty() ? std::string("None") : year);
-    return Value(std::move(ixd));
+void RowWriter::upsert(const std::vector<FileRow> &rows) {
+    for (std::size_t from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const std::size_t n = std::min(kRowsPerStatement, rows.size() - from);
+        sql::Stmt &st = statementFor(n);
+        for (std::size_t r = 0; r < n; ++r) {
+            const FileRow &row = rows[from + r];
+            const int at = static_cast<int>(r) * kColumns;
+            std::string name = baseName(row.path);
+            std::string search = joinNonEmpty({&row.title, &row.artist, &row.album, &name}, " ");
+            st.bind(at + 1, search).bind(at + 2, row.ext).bind(at + 3, row.title);
+            if (row.length.empty())
+                st.bindNull(at + 4);
+            else
+                st.bind(at + 4, row.length);
+            if (row.date.empty())
+                st.bindNull(at + 5);
+            else
+                st.bind(at + 5, row.date);
+            if (row.track > 0)
+                st.bind(at + 6, std::int64_t{row.track});
+            else
+                st.bindNull(at + 6);
+            st.bind(at + 7, row.album).bind(at + 8, row.albumArtist).bind(at + 9, row.artist);
+            st.bind(at + 10, row.path).bind(at + 11, row.folder);
+            st.bind(at + 12, row.stat.size).bind(at + 13, row.stat.mtimeNs);
+            st.bind(at + 14, std::int64_t{row.unreadable ? 1 : 0});
+        }
+        st.run();
+    }
 }
 
 } // namespace vorlane

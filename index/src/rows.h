@@ -1,13 +1,13 @@
-// The media row: what the index stores for one file, how it is written, and
-// how rows become IXD reply records.
+// The media row: what the index stores for one file and how it is written
+// (ixd.h turns rows into reply records).
 #pragma once
 
 #include "sqlite.h"
-#include "value.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -31,27 +31,23 @@ struct FileRow {
 FileRow describeFile(const std::string &path, const FileStat &stat);
 
 // Inserts or updates rows by path (keeps id and the opened mark). Writer only.
+//
+// Rows go in by statements of up to kRowsPerStatement rows: the search text
+// index (media_text) is kept by triggers, and FTS5 writes out what it has
+// gathered at the start of every statement that may fire one, so one row a
+// statement would cost a tiny index segment per file.
 class RowWriter {
 public:
-    explicit RowWriter(sql::Db &db);
-    void upsert(const FileRow &row);
+    static constexpr std::size_t kRowsPerStatement = 64;
+    explicit RowWriter(sql::Db &db) : db_(db) {}
+    void upsert(const std::vector<FileRow> &rows);
 
 private:
-    sql::Stmt stmt_;
+    sql::Stmt &statementFor(std::size_t rows);
+
+    sql::Db &db_;
+    sql::Stmt full_, rest_; // for kRowsPerStatement rows, and for the last few
+    std::size_t restRows_ = 0;
 };
-
-// The columns every IXD query selects, in the order rowToIxd reads them.
-extern const char *const kIxdColumns;
-
-// IXD reply record (12 values) from the current row of a statement that
-// selected kIxdColumns:
-//   id, title, extra1 = extension, album, artist, sideNote = length ("3:25"),
-//   path, extra2 = containing folder, extraList = [], detail = "year · EXT"
-//   (what the artist page shows under an album), albumArtist, caption = tag
-//   year, or "None" when the file has no year tag.
-Value rowToIxd(const sql::Stmt &st);
-// Columns of kIxdColumns that grouping reads.
-inline constexpr int kColDate = 8;
-inline constexpr int kColFolder = 7;
 
 } // namespace vorlane

@@ -60,6 +60,12 @@ public:
     std::int64_t i64(int col) const { return sqlite3_column_int64(st_, col); }
     bool isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
     std::string text(int col) const;
+    // The column's text without a copy: valid until the statement steps or resets.
+    std::string_view view(int col) const {
+        const unsigned char *p = sqlite3_column_text(st_, col);
+        return p ? std::string_view(reinterpret_cast<const char *>(p), static_cast<std::size_t>(sqlite3_column_bytes(st_, col)))
+                 : std::string_view();
+    }
 
 private:
     sqlite3_stmt *st_ = nullptr;

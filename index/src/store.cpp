@@ -1,7 +1,6 @@
 #include "store.h"
 
 #include "duration.h"
-#include "like.h"
 #include "migrations.h"
 
 #include <filesystem>
@@ -18,19 +17,6 @@ int durationCollation(void *, int la, const void *a, int lb, const void *b) {
                             std::string_view(static_cast<const char *>(b), static_cast<std::size_t>(lb)));
 }
 
-// Read connections run the application's clause texts: only reading is allowed.
-int readOnlyAuthorizer(void *, int action, const char *, const char *, const char *, const char *) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
-
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Store>> stores;
@@ -39,6 +25,23 @@ struct Registry {
 Registry &registry() {
     static Registry r;
     return r;
+}
+
+// Migrations named *_fts5.sql need FTS5 with its trigram tokenizer (SQLite
+// 3.34). Without them such a migration is passed over: what it builds only
+// makes queries faster.
+bool canRun(const migrations::Migration &m) {
+    const std::string_view name(m.name);
+    const std::string_view fts5 = "_fts5.sql";
+    if (name.size() < fts5.size() || name.substr(name.size() - fts5.size()) != fts5)
+        return true;
+    return sqlite3_compileoption_used("SQLITE_ENABLE_FTS5") && sqlite3_libversion_number() >= 3034000;
+}
+
+bool tableExists(sql::Db &db, const char *name) {
+    sql::Stmt st(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = ?1");
+    st.bind(1, std::string_view(name));
+    return st.step();
 }
 
 void migrate(sql::Db &db) {
@@ -53,7 +56,8 @@ void migrate(sql::Db &db) {
             continue;
         sql::Transaction tx(db);
         try {
-            db.exec(m.sql);
+            if (canRun(m))
+                db.exec(m.sql);
         } catch (const Failure &f) {
             throw Failure("migration", std::string("migration ") + m.name + " failed: " + f.what(),
                           f.details());
@@ -75,12 +79,12 @@ void configureConnection(sqlite3 *db) {
         sql::fail(db, rc, "registering the DURATION collation");
 }
 
-ReadLease::ReadLease(std::shared_ptr<Store> store, sql::Db db)
-    : store_(std::move(store)), db_(std::move(db)) {}
+ReadLease::ReadLease(std::shared_ptr<Store> store, std::unique_ptr<ReadConnection> c)
+    : store_(std::move(store)), c_(std::move(c)) {}
 
 ReadLease::~ReadLease() {
-    if (store_ && db_.get())
-        store_->giveBack(std::move(db_));
+    if (store_ && c_)
+        store_->giveBack(std::move(c_));
 }
 
 Store::Store(std::string dataDir) : dataDir_(std::move(dataDir)) {}
@@ -111,6 +115,7 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
     store->writeDb_.exec("PRAGMA synchronous=NORMAL");
     store->writeDb_.exec("PRAGMA temp_store=MEMORY");
     migrate(store->writeDb_);
+    store->hasTextIndex_ = tableExists(store->writeDb_, "media_text");
     store->writeDb_.exec("PRAGMA optimize=0x10002");
     reg.stores.emplace(dataDir, store);
     return store;
@@ -128,26 +133,18 @@ ReadLease Store::read() {
     {
         std::lock_guard lock(poolMutex_);
         if (!idle_.empty()) {
-            sql::Db db = std::move(idle_.back());
+            auto c = std::move(idle_.back());
             idle_.pop_back();
-            return ReadLease(shared_from_this(), std::move(db));
+            return ReadLease(shared_from_this(), std::move(c));
         }
     }
-    sql::Db db(dbPath(), SQLITE_OPEN_READONLY);
-    configureConnection(db.get());
-    db.exec("PRAGMA query_only=1");
-    db.exec("PRAGMA mmap_size=268435456");
-    db.exec("PRAGMA cache_size=-32768");
-    db.exec("PRAGMA temp_store=MEMORY");
-    registerLike(db.get());
-    sqlite3_set_authorizer(db.get(), readOnlyAuthorizer, nullptr);
-    return ReadLease(shared_from_this(), std::move(db));
+    return ReadLease(shared_from_this(), std::make_unique<ReadConnection>(dbPath()));
 }
 
-void Store::giveBack(sql::Db db) {
+void Store::giveBack(std::unique_ptr<ReadConnection> c) {
     std::lock_guard lock(poolMutex_);
     if (idle_.size() < 4)
-        idle_.push_back(std::move(db));
+        idle_.push_back(std::move(c));
 }
 
 } // namespace vorlane

@@ -6,6 +6,7 @@
 // borrowed with read() from any thread, one borrower at a time each.
 #pragma once
 
+#include "read_connection.h"
 #include "sqlite.h"
 
 #include <memory>
@@ -24,15 +25,16 @@ class Store;
 // A borrowed read-only connection; goes back to its store when destroyed.
 class ReadLease {
 public:
-    ReadLease(std::shared_ptr<Store> store, sql::Db db);
+    ReadLease(std::shared_ptr<Store> store, std::unique_ptr<ReadConnection> c);
     ~ReadLease();
     ReadLease(ReadLease &&) = default;
     ReadLease &operator=(ReadLease &&) = delete;
-    sql::Db &db() { return db_; }
+    ReadConnection &connection() { return *c_; }
+    sqlite3 *db() { return c_->get(); }
 
 private:
     std::shared_ptr<Store> store_;
-    sql::Db db_;
+    std::unique_ptr<ReadConnection> c_;
 };
 
 class Store : public std::enable_shared_from_this<Store> {
@@ -51,17 +53,21 @@ public:
 
     sql::Db &writeDb() { return writeDb_; }
     ReadLease read();
+    // True when the index has its substring index for the search text
+    // (media_text, an FTS5 trigram index of Field1).
+    bool hasTextIndex() const { return hasTextIndex_; }
 
     explicit Store(std::string dataDir);
 
 private:
     friend class ReadLease;
-    void giveBack(sql::Db db);
+    void giveBack(std::unique_ptr<ReadConnection> c);
 
     std::string dataDir_;
     sql::Db writeDb_;
+    bool hasTextIndex_ = false;
     std::mutex poolMutex_;
-    std::vector<sql::Db> idle_;
+    std::vector<std::unique_ptr<ReadConnection>> idle_;
 };
 
 // Sets up a connection the way every connection of ours needs: double-quoted

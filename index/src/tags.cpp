@@ -83,7 +83,7 @@ std::vector<std::uint8_t> xiphCover(TagLib::Ogg::XiphComment *tag) {
 
 } // namespace
 
-bool isUtf8(const std::string &text) {
+bool isUtf8(std::string_view text) {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     std::size_t n = text.size(), i = 0;
     while (i < n) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane {
@@ -30,6 +31,6 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind);
 std::vector<std::uint8_t> readCover(const std::string &path);
 
 // True when `text` is valid UTF-8.
-bool isUtf8(const std::string &text);
+bool isUtf8(std::string_view text);
 
 } // namespace vorlane

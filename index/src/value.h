@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,13 +15,20 @@ namespace vorlane {
 
 struct Value;
 using Array = std::vector<Value>;
+class IxdRows;
+
+// Some records of an IxdRows (ixd.h), in reply order: an array of IXD.
+struct IxdList {
+    std::shared_ptr<const IxdRows> rows;
+    std::vector<std::uint32_t> order;
+};
 
 struct Bytes {
     std::vector<std::uint8_t> data;
 };
 
 struct Value {
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, Array> v;
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, Array, IxdList> v;
 
     Value() = default;
     Value(bool b) : v(b) {}
@@ -31,6 +39,7 @@ struct Value {
     Value(const char *s) : v(std::string(s)) {}
     Value(Bytes b) : v(std::move(b)) {}
     Value(Array a) : v(std::move(a)) {}
+    Value(IxdList l) : v(std::move(l)) {}
 };
 
 // An error that becomes an error reply: code, message and details.

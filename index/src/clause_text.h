@@ -1,0 +1,31 @@
+// Reading the application's clause texts: the few things the library needs
+// to know about them before it runs them (is there a GROUP BY, an ORDER BY;
+// is this the search box's clause).
+//
+// Thread: any; pure functions.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorlane {
+
+// True when `text` has the keywords GROUP BY outside literals, names and
+// comments.
+bool hasGroupBy(const std::string &text);
+
+// What a grouped list appends to "SELECT <columns> FROM media": the filter, a
+// blank and the order -- or the filter alone when both carry an ORDER BY.
+std::string groupedSql(const std::string &filter, const std::string &order);
+
+// For the search box's clause, exactly "Field1" LIKE '<pattern>' (quotes
+// around Field1 optional, blanks free), an FTS5 query for media_text that
+// matches every row the LIKE matches, and usually few others: each run of
+// three or more characters between the wildcards % and _ becomes a phrase,
+// and the phrases are joined by AND. The trigram index folds case more widely
+// than LIKE does, so it can only add rows, never lose one; the clause itself
+// still decides. nullopt for any other clause, or when no run is long enough
+// for the trigram index (it would then read every row anyway).
+std::optional<std::string> searchMatchQuery(const std::string &clause);
+
+} // namespace vorlane

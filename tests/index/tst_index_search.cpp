@@ -1,0 +1,135 @@
+// The search box's clause ("Field1" LIKE '%text%') gives exactly what
+// SQLite's own LIKE gives on the same rows, whichever way the library runs it
+// (through its trigram index for texts with a run of three characters, by a
+// scan otherwise): the % and _ wildcards, ASCII letters without case, other
+// letters exactly, quotes. Rows are written straight into the database, so
+// the triggers that keep the trigram index must follow every write.
+#include "app_clauses.h"
+#include "utils_client.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+class TestIndexSearch : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    std::unique_ptr<UtilsClient> lib_;
+    QString dataDir_;
+    sqlite3 *db_ = nullptr; // a plain connection: the reference LIKE, and raw writes
+
+    void exec(const QString &sqlText, const QStringList &args = {}) {
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db_, sqlText.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+        for (int i = 0; i < args.size(); ++i) {
+            const QByteArray a = args[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        QCOMPARE(rc, SQLITE_DONE);
+    }
+    void insert(const QString &path, const QString &text) {
+        exec(u"INSERT INTO media (Field1, Field2, Field3, FieldA) VALUES (?1, 'mp3', ?1, ?2)"_s, {text, path});
+    }
+    // Paths of the rows plain SQLite's LIKE selects with the clause's pattern.
+    QStringList likePaths(const QString &pattern) {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT FieldA FROM media WHERE \"Field1\" LIKE ?1", -1, &st, nullptr);
+        const QByteArray p = pattern.toUtf8();
+        sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        out.sort();
+        return out;
+    }
+    QStringList searchPaths(const QString &text) {
+        Reply r = lib_->getIndexByQuery(dataDir_, clauses::search(text));
+        if (!r.ok)
+            return {u"error: "_s + r.describe()};
+        QStringList paths = ixd::column(r.value, ixd::Path);
+        paths.sort();
+        return paths;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        lib_ = std::make_unique<UtilsClient>();
+        QVERIFY2(lib_->isLoaded(), qPrintable(lib_->loadError()));
+        dataDir_ = tmp_.path() + "/data"_L1;
+        QVERIFY(lib_->status(dataDir_).ok); // creates the database
+        QCOMPARE(sqlite3_open((dataDir_ + "/index.db"_L1).toUtf8().constData(), &db_), SQLITE_OK);
+        sqlite3_busy_timeout(db_, 5000);
+        // This build has the trigram index, so both ways below are taken.
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE name = 'media_text'", -1, &st, nullptr);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        sqlite3_finalize(st);
+
+        const QStringList texts{
+            u"First Light Ann Artist Alpha 02 First.mp3"_s, u"CAFÉ del Mar"_s, u"café au lait"_s, u"Cafe Tacuba"_s,
+            u"x_y underscore"_s, u"xzy"_s, u"100% pure"_s, u"1000 pure"_s, u"Rock 'n' Roll"_s, u"ÉTÉ en été"_s,
+            u"日本語のうた"_s, u"ab"_s, u"AbC"_s, u"Kelvin \u212A"_s, u"Kelvin k"_s, u"İstanbul"_s, u"istanbul"_s,
+            u"say \"hi\" there"_s};
+        for (int i = 0; i < texts.size(); ++i)
+            insert(u"/m/%1.mp3"_s.arg(i), texts[i]);
+        exec(u"INSERT INTO media (Field1, FieldA) VALUES (NULL, '/m/null.mp3')"_s);
+    }
+    void cleanupTestCase() { sqlite3_close(db_); }
+
+    void sameAsLike_data() {
+        QTest::addColumn<QString>("text"); // what the user typed
+        QTest::addColumn<int>("atLeast");  // matches expected, so the case is not vacuous
+        QTest::newRow("ascii, other case") << u"CAF"_s << 3;
+        QTest::newRow("non-ascii exact only") << u"CAFÉ"_s << 1;
+        QTest::newRow("non-ascii lower") << u"café"_s << 1;
+        QTest::newRow("one non-ascii letter: scan") << u"é"_s << 2;
+        QTest::newRow("accented run of three") << u"été"_s << 1;
+        QTest::newRow("two letters in three bytes") << u"éT"_s << 1;
+        QTest::newRow("underscore matches one") << u"x_y"_s << 2;
+        QTest::newRow("underscore then run") << u"_ure"_s << 2;
+        QTest::newRow("percent inside") << u"100%"_s << 2;
+        QTest::newRow("percent between runs") << u"ann%alpha"_s << 1;
+        QTest::newRow("quote") << u"rock 'n'"_s << 1;
+        QTest::newRow("double quote") << u"\"hi\""_s << 1;
+        QTest::newRow("three-byte letters") << u"本語の"_s << 1;
+        QTest::newRow("across words") << u"ann artist alpha"_s << 1;
+        QTest::newRow("kelvin sign is not k") << u"vin k"_s << 1;
+        QTest::newRow("dotted capital I") << u"istanbul"_s << 1;
+        QTest::newRow("short: scan") << u"ab"_s << 2;
+        QTest::newRow("everything") << QString() << 18;
+        QTest::newRow("only wildcards") << u"%_%"_s << 18;
+        QTest::newRow("nothing") << u"zzq"_s << 0;
+    }
+    void sameAsLike() {
+        QFETCH(QString, text);
+        QFETCH(int, atLeast);
+        const QStringList expected = likePaths(u'%' + text + u'%');
+        QVERIFY(expected.size() >= atLeast);
+        QCOMPARE(searchPaths(text), expected);
+    }
+
+    // Inserts, updates and deletes reach the trigram index (by triggers), so
+    // the index never misses a row the clause would select.
+    void searchFollowsWrites() {
+        insert(u"/w/new.mp3"_s, u"zebra crossing"_s);
+        QCOMPARE(searchPaths(u"zebra"_s), QStringList{u"/w/new.mp3"_s});
+        exec(u"UPDATE media SET Field1 = 'okapi walk' WHERE FieldA = '/w/new.mp3'"_s);
+        QCOMPARE(searchPaths(u"zebra"_s), QStringList{});
+        QCOMPARE(searchPaths(u"okapi"_s), QStringList{u"/w/new.mp3"_s});
+        exec(u"DELETE FROM media WHERE FieldA = '/w/new.mp3'"_s);
+        QCOMPARE(searchPaths(u"okapi"_s), QStringList{});
+        insert(u"/w/again.mp3"_s, u"okapi again"_s); // may take the deleted row's id
+        QCOMPARE(searchPaths(u"okapi"_s), QStringList{u"/w/again.mp3"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexSearch)
+#include "tst_index_search.moc"

@@ -5,13 +5,17 @@
 //   index_bench index   LIB CORPUS WORKDIR [RUNS]
 //       full index of CORPUS into a fresh data dir, then a rescan with
 //       nothing changed; files/s and the rescan as a fraction of the full run.
-//   index_bench queries LIB WORKDIR [ROWS] [RUNS]
+//   index_bench rescan  LIB CORPUS WORKDIR [RUNS]
+//       unchanged rescans only (for profiling them).
+//   index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]
 //       fills a data dir with ROWS synthetic rows (through the library's own
 //       schema), then times the albums, films, history and search clauses as
 //       the application sends them, next to raw SQLite running the same
-//       statement on the same file (the floor).
+//       statement on the same file (the floor). INDEX_BENCH_REUSE=1 keeps
+//       the rows of an earlier run in WORKDIR.
 //
-// Prints one line per figure: name, median ms, min ms, rows.
+// Prints one line per figure: ours (median, min) next to the floor, and the
+// target where there is one.
 #include "utils.h"
 
 #include <sqlite3.h>
@@ -39,7 +43,8 @@ struct Reply {
     bool ok = false;
     std::string error;
     int64_t number = 0;
-    size_t values = 0; // values copied (a stand-in for decoding work)
+    size_t values = 0;  // values copied (a stand-in for decoding work)
+    size_t records = 0; // IXD records in the reply
 };
 
 std::mutex g_mutex;
@@ -47,16 +52,18 @@ std::condition_variable g_cv;
 std::map<int64_t, Reply> g_replies;
 
 // Deep walk of the reply, copying every text as the bridge's decoder would.
-size_t copyTree(const utils_value &v, std::vector<std::string> &sink) {
+size_t copyTree(const utils_value &v, std::vector<std::string> &sink, size_t &records) {
     switch (v.kind) {
     case UTILS_TEXT:
     case UTILS_BYTES:
         sink.emplace_back(reinterpret_cast<const char *>(v.as.bytes.data), static_cast<size_t>(v.as.bytes.len));
         return 1;
     case UTILS_ARRAY: {
+        if (v.as.array.len == 12 && v.as.array.items[0].kind == UTILS_INT64)
+            ++records;
         size_t n = 1;
         for (int64_t i = 0; i < v.as.array.len; ++i)
-            n += copyTree(v.as.array.items[i], sink);
+            n += copyTree(v.as.array.items[i], sink, records);
         return n;
     }
     default:
@@ -73,7 +80,7 @@ bool post(int64_t port, const utils_reply *reply) {
         if (reply->value.kind == UTILS_INT64)
             r.number = reply->value.as.int64;
         std::vector<std::string> sink;
-        r.values = copyTree(reply->value, sink);
+        r.values = copyTree(reply->value, sink, r.records);
         if (reply->value.kind == UTILS_ARRAY)
             r.number = reply->value.as.array.len;
     }
@@ -181,7 +188,8 @@ int runIndex(const char *lib, const std::string &corpus, const std::string &work
     double f = full[full.size() / 2], s = rescan[rescan.size() / 2];
     std::printf("index_full\tmedian_s %.3f\tfiles %lld\tfiles_per_s %.0f\n", f / 1000, static_cast<long long>(files),
                 files / (f / 1000));
-    std::printf("index_rescan\tmedian_s %.3f\tfraction_of_full %.4f\n", s / 1000, s / f);
+    std::printf("index_rescan\tmedian_s %.3f\tfraction_of_full %.4f\ttarget <0.05\t%s\n", s / 1000, s / f,
+                s / f < 0.05 ? "met" : "NOT met");
     return 0;
 }
 
@@ -358,35 +366,39 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
         std::string filter, order;
         int by;
         bool grouped;
+        double targetMs; // 0: none
     };
     std::vector<Q> qs = {
-        {"albums", " WHERE Field2 IN (" + joinMulti(kAudio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true},
-        {"films", " WHERE Field2 IN (" + joinMulti(kVideo) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true},
-        {"history", "", " WHERE FieldE NOT NULL  GROUP BY Field1 ORDER By CAST(FieldE AS INTEGER) DESC", 0, true},
-        {"search_rare", "\"Field1\" LIKE '%abc%'", "", 0, false},
-        {"search_common", "\"Field1\" LIKE '%river%'", "", 0, false},
+        {"albums", " WHERE Field2 IN (" + joinMulti(kAudio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true, 50},
+        {"films", " WHERE Field2 IN (" + joinMulti(kVideo) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true, 0},
+        {"history", "", " WHERE FieldE NOT NULL  GROUP BY Field1 ORDER By CAST(FieldE AS INTEGER) DESC", 0, true, 50},
+        {"search_rare", "\"Field1\" LIKE '%abc%'", "", 0, false, 20},
+        {"search_common", "\"Field1\" LIKE '%river%'", "", 0, false, 0},
     };
     sqlite3 *db = nullptr;
     sqlite3_open_v2((dir + "/index.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     int on = 1;
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, &on);
     sqlite3_create_collation(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation);
-    std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tfloor_median_ms\tfloor_min_ms\trows\n");
+    std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tfloor_median_ms\tfloor_min_ms\trows\ttarget_ms\tmedian\n");
     for (const auto &q : qs) {
         if (!only.empty() && std::find(only.begin(), only.end(), q.name) == only.end())
             continue;
         std::string sql = q.grouped ? "SELECT " + cols + " FROM media" + q.filter + " " + q.order
                                     : "SELECT " + cols + " FROM media WHERE " + q.filter;
-        int64_t n = 0;
+        size_t n = 0;
         auto libT = timeIt(runs, [&] {
             Reply r = q.grouped ? l.grouped(dir, q.filter, q.order, q.by) : l.query(dir, q.filter);
-            n = r.number;
+            n = r.records;
         });
         size_t fr = 0;
         auto floorT = timeIt(runs, [&] { fr = floorRun(db, sql); });
-        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\t%zu\n", q.name, libT.first, libT.second, floorT.first,
-                    floorT.second, fr);
-        (void)n;
+        if (n != fr)
+            std::fprintf(stderr, "%s: the library replied %zu records, SQLite %zu rows\n", q.name, n, fr);
+        std::string target = q.targetMs > 0 ? "<" + std::to_string(static_cast<int>(q.targetMs)) : "-";
+        const char *met = q.targetMs <= 0 ? "-" : libT.first < q.targetMs ? "met" : "NOT met";
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\t%zu\t%s\t%s\n", q.name, libT.first, libT.second, floorT.first,
+                    floorT.second, fr, target.c_str(), met);
     }
     sqlite3_close(db);
     return 0;
@@ -403,6 +415,7 @@ int main(int argc, char **argv) {
         return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7,
                           std::vector<std::string>(argv + std::min(argc, 6), argv + argc));
     std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
-                         "       index_bench queries LIB WORKDIR [ROWS] [RUNS]\n");
+                         "       index_bench rescan LIB CORPUS WORKDIR [RUNS]\n"
+                         "       index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]\n");
     return 2;
 }

@@ -5,20 +5,48 @@
 #   3. the Music Player Daemon on the same corpus (../shared/bench/mpd-index.sh)
 #   4. query latency at ROWS rows through the library vs raw SQLite on the same
 #      file (index_bench queries), and the naive floor (query-floor.py)
-# Usage: bench/index/run.sh [-n 10000] [-r ROWS] [-w WORKDIR]
+#   5. a summary: one line per figure, ours next to its peer or floor and the target
+# Usage: bench/index/run.sh [-n 10000] [-r ROWS] [-w WORKDIR] [-b BUILDDIR]
+#   BUILDDIR: where the library is built (Release; default build/bench-release),
+#   the benchmark tool goes to BUILDDIR-tool.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd); root=$(cd "$here/../.." && pwd); shared=$root/../shared/bench
-N=10000; ROWS=100000; WORK=${TMPDIR:-/tmp}/vorlane-index-bench
-while getopts "n:r:w:h" o; do case $o in n) N=$OPTARG;; r) ROWS=$OPTARG;; w) WORK=$OPTARG;; *) sed -n 2,9p "$0"; exit 2;; esac; done
+N=10000; ROWS=100000; WORK=${TMPDIR:-/tmp}/vorlane-index-bench; BUILD=$root/build/bench-release
+while getopts "n:r:w:b:h" o; do case $o in n) N=$OPTARG;; r) ROWS=$OPTARG;; w) WORK=$OPTARG;; b) BUILD=$OPTARG;;
+  *) sed -n 2,11p "$0"; exit 2;; esac; done
 mkdir -p "$WORK"
-cmake --preset release >/dev/null && cmake --build "$root/build/release" --target utils >/dev/null
-cmake -S "$here" -B "$root/build/bench-index" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/bench-index" >/dev/null
-lib=$root/build/release/data/libutils.so; bench=$root/build/bench-index/index_bench
+cmake -S "$root" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" --target utils >/dev/null
+cmake -S "$here" -B "$BUILD-tool" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD-tool" >/dev/null
+lib=$BUILD/data/libutils.so; bench=$BUILD-tool/index_bench
 corpus=$WORK/corpus-$N
 [[ -d $corpus ]] || bash "$shared/make-corpus.sh" -n "$N" -o "$corpus" >&2
 find "$corpus" -type f -print0 | xargs -0 cat > /dev/null   # warm cache, as mpd-index.sh does
-echo "== ours: index $corpus"; "$bench" index "$lib" "$corpus" "$WORK" 3
-echo "== peer: mpd"; bash "$shared/mpd-index.sh" -d "$corpus" -r 3
-echo "== queries at $ROWS rows"; "$bench" queries "$lib" "$WORK" "$ROWS" 7
-echo "== naive floor (query-floor.py)"; python3 "$shared/query-floor.py" --rows "$ROWS" --runs 5 --dir "$WORK/floor"
+echo "== load before: $(uptime)"
+echo "== ours: index $corpus"; "$bench" index "$lib" "$corpus" "$WORK" 3 | tee "$WORK/ours-index.txt"
+echo "== peer: mpd"; bash "$shared/mpd-index.sh" -d "$corpus" -r 3 -o "$WORK/mpd.tsv"
+echo "== queries at $ROWS rows"; "$bench" queries "$lib" "$WORK" "$ROWS" 9 | tee "$WORK/ours-queries.txt"
+echo "== naive floor (query-floor.py)"
+python3 "$shared/query-floor.py" --rows "$ROWS" --runs 5 --dir "$WORK/floor" | tee "$WORK/floor.txt"
+echo "== load after: $(uptime)"
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+ours_fps=$(awk '$1 == "index_full" {print $7}' "$WORK/ours-index.txt")
+ours_frac=$(awk '$1 == "index_rescan" {print $5}' "$WORK/ours-index.txt")
+mpd_full=$(awk -F'\t' 'NR > 1 {print $2}' "$WORK/mpd.tsv" | median)
+mpd_nochange=$(awk -F'\t' 'NR > 1 {print $4}' "$WORK/mpd.tsv" | median)
+mpd_songs=$(awk -F'\t' 'NR == 2 {print $8}' "$WORK/mpd.tsv")
+naive() { awk -F'\t' -v r="$ROWS" -v q="$1" '$1 == r && $2 == "none" && $3 == q {print $4}' "$WORK/floor.txt"; }
+echo "== summary (medians; ms unless marked)"
+printf '%-16s %-14s %-30s %-16s %s\n' figure ours "peer / floor" target verdict
+awk -v o="$ours_fps" -v f="$mpd_full" -v s="$mpd_songs" 'BEGIN {
+  p = s / f; printf "%-16s %-14s %-30s %-16s %s\n", "index_full", sprintf("%.0f files/s", o),
+  sprintf("mpd %.0f songs/s (x%.2f)", p, o / p), ">= 2x mpd", (o >= 2 * p) ? "met" : "NOT met" }'
+awk -v o="$ours_frac" -v a="$mpd_nochange" -v f="$mpd_full" 'BEGIN {
+  printf "%-16s %-14s %-30s %-16s %s\n", "index_rescan", sprintf("%.1f %% of full", 100 * o),
+  sprintf("mpd %.1f %% of its full", 100 * a / f), "< 5 %", (o < 0.05) ? "met" : "NOT met" }'
+awk -F'\t' -v na="$(naive b)" -v nc="$(naive c)" -v ns="$(naive a)" '
+  NR > 1 { n = $1 == "albums" ? na : $1 == "history" ? nc : $1 == "search_rare" ? ns : "";
+           printf "%-16s %-14s %-30s %-16s %s\n", $1, $2, "same statement " $4 (n != "" ? ", naive " n : ""),
+                  $7, $8 }' "$WORK/ours-queries.txt"

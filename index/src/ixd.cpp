@@ -56,6 +56,25 @@ Value rowToIxd(const sql::Stmt &st) {
     return Value(std::move(ixd));
 }
 
+namespace {
+BufferPool<std::string> &textPool() {
+    static BufferPool<std::string> pool;
+    return pool;
+}
+} // namespace
+
+BufferPool<std::vector<IxdRows::Record>> &IxdRows::recordPool() {
+    static BufferPool<std::vector<Record>> pool;
+    return pool;
+}
+
+IxdRows::IxdRows() : buffer_(textPool().take()), records_(recordPool().take()) {}
+
+IxdRows::~IxdRows() {
+    textPool().give(std::move(buffer_));
+    recordPool().give(std::move(records_));
+}
+
 IxdRows::Span IxdRows::put(std::string_view s) {
     Span span{static_cast<std::uint32_t>(buffer_.size()), static_cast<std::uint32_t>(s.size())};
     buffer_.append(s);

@@ -5,6 +5,7 @@
 //   year, or "None" when the file has no year tag.
 #pragma once
 
+#include "buffer_pool.h"
 #include "sqlite.h"
 #include "utils.h"
 #include "value.h"
@@ -28,6 +29,11 @@ Value rowToIxd(const sql::Stmt &st);
 // of one or more per value.
 class IxdRows {
 public:
+    IxdRows();
+    ~IxdRows();
+    IxdRows(const IxdRows &) = delete;
+    IxdRows &operator=(const IxdRows &) = delete;
+
     // Appends the record of the statement's current row; returns its index.
     std::uint32_t append(const sql::Stmt &st);
     std::size_t size() const { return records_.size(); }
@@ -53,6 +59,7 @@ private:
     };
     std::string_view text(Span s) const { return std::string_view(buffer_.data() + s.at, s.len); }
     Span put(std::string_view s);
+    static BufferPool<std::vector<Record>> &recordPool();
 
     std::string buffer_;
     std::vector<Record> records_;

@@ -1,5 +1,6 @@
 #include "reply.h"
 
+#include "buffer_pool.h"
 #include "ixd.h"
 
 #include <atomic>
@@ -11,11 +12,40 @@ namespace {
 
 std::atomic<utils_post_fn> g_post{nullptr};
 
-// Builds the C view of a value tree. The nodes live in `arena` (a deque, so
-// pointers into it stay valid while it grows); texts and bytes point into the
-// tree itself, which the caller keeps alive until the post function returns.
+BufferPool<std::vector<utils_value>> &nodePool() {
+    static BufferPool<std::vector<utils_value>> pool;
+    return pool;
+}
+
+// IXD records anywhere in a value tree.
+std::size_t countRecords(const Value &value) {
+    if (const auto *list = std::get_if<IxdList>(&value.v))
+        return list->order.size();
+    std::size_t n = 0;
+    if (const auto *array = std::get_if<Array>(&value.v))
+        for (const auto &item : *array)
+            n += countRecords(item);
+    return n;
+}
+
+// Builds the C view of a value tree. Texts and bytes point into the tree
+// itself, which the caller keeps alive until the post function returns.
+// Nodes of plain arrays live in `arena_` (a deque, so pointers into it stay
+// valid while it grows); those of IXD records in one pooled block, sized for
+// all the records of the tree before the first is written.
 class CView {
 public:
+    explicit CView(const Value &value) : records_(nodePool().take()) {
+        records_.resize(countRecords(value) * 13);
+        root_ = make(value);
+    }
+    ~CView() { nodePool().give(std::move(records_)); }
+    CView(const CView &) = delete;
+    CView &operator=(const CView &) = delete;
+
+    const utils_value &root() const { return root_; }
+
+private:
     utils_value make(const Value &value) {
         utils_value out{};
         std::visit(
@@ -41,13 +71,14 @@ public:
                     out.as.bytes.data = x.data.data();
                     out.as.bytes.len = static_cast<std::int64_t>(x.data.size());
                 } else if constexpr (std::is_same_v<T, IxdList>) {
-                    // One block for the list and its records: n array nodes, then 12 per record.
+                    // n array nodes, then the 12 values of each record.
                     const std::size_t n = x.order.size();
-                    auto &nodes = arena_.emplace_back(n * 13);
+                    utils_value *nodes = records_.data() + used_;
+                    used_ += 13 * n;
                     for (std::size_t i = 0; i < n; ++i)
-                        x.rows->view(x.order[i], nodes[i], nodes.data() + n + 12 * i);
+                        x.rows->view(x.order[i], nodes[i], nodes + n + 12 * i);
                     out.kind = UTILS_ARRAY;
-                    out.as.array.items = nodes.data();
+                    out.as.array.items = nodes;
                     out.as.array.len = static_cast<std::int64_t>(n);
                 } else {
                     out.kind = UTILS_ARRAY;
@@ -62,8 +93,10 @@ public:
         return out;
     }
 
-private:
     std::deque<std::vector<utils_value>> arena_;
+    std::vector<utils_value> records_;
+    std::size_t used_ = 0;
+    utils_value root_{};
 };
 
 void post(std::int64_t port, const utils_reply &reply) {
@@ -81,23 +114,23 @@ void post(std::int64_t port, const utils_reply &reply) {
 void setPostFunction(utils_post_fn fn) { g_post.store(fn); }
 
 void postSuccess(std::int64_t port, const Value &value) {
-    CView view;
+    CView view(value);
     utils_reply reply{};
     reply.is_error = 0;
-    reply.value = view.make(value);
+    reply.value = view.root();
     reply.details.kind = UTILS_NULL;
     post(port, reply);
 }
 
 void postError(std::int64_t port, const std::string &code, const std::string &message,
                const Value &details) {
-    CView view;
+    CView view(details);
     utils_reply reply{};
     reply.is_error = 1;
     reply.value.kind = UTILS_NULL;
     reply.code = code.c_str();
     reply.message = message.c_str();
-    reply.details = view.make(details);
+    reply.details = view.root();
     post(port, reply);
 }
 

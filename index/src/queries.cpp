@@ -21,9 +21,11 @@ namespace {
 // A grouped statement (GROUP BY) first selects only the id: SQLite then groups
 // and sorts narrow records (the albums clause reads a covering index and never
 // touches the table), where selecting every column would copy each one of
-// each row into the group's accumulator. The chosen rows are then read by id,
-// in id order (neighbouring ids share pages), under the same snapshot, and
-// put back in the statement's order.
+// each row into the group's accumulator. The chosen rows are then read by id
+// under the same snapshot, by one statement that walks the ids in order
+// (neighbouring ids share pages; a third cheaper than a statement run per
+// id), and put back in the clause's order. The id list goes in as a JSON
+// array (SQLite 3.38 and later have json_each built in).
 //
 // `param`, when given, is bound to ?1 (the library's own additions to a clause).
 IxdList readRows(ReadConnection &c, const std::string &tail, const std::string *param = nullptr) {
@@ -48,19 +50,31 @@ IxdList readRows(ReadConnection &c, const std::string &tail, const std::string *
             wanted.emplace_back(ids->i64(0), static_cast<std::uint32_t>(wanted.size()));
     }
     std::sort(wanted.begin(), wanted.end());
+    std::string ids = "[";
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        if (k > 0 && wanted[k - 1].first == wanted[k].first)
+            continue; // a clause may name a row twice
+        if (ids.size() > 1)
+            ids += ',';
+        ids += std::to_string(wanted[k].first);
+    }
+    ids += ']';
     constexpr std::uint32_t kGone = UINT32_MAX;
     order.assign(wanted.size(), kGone);
-    auto fetch = c.prepare(std::string("SELECT ") + kIxdColumns + " FROM media WHERE id = ?1");
-    for (std::size_t k = 0; k < wanted.size(); ++k) {
-        const auto [id, place] = wanted[k];
-        if (k > 0 && wanted[k - 1].first == id) { // a clause may name a row twice
-            order[place] = order[wanted[k - 1].second];
+    ReadConnection::Trusted own(c); // json_each is a virtual table
+    auto fetch = c.prepare(std::string("SELECT ") + kIxdColumns +
+                           " FROM media WHERE id IN (SELECT value FROM json_each(?1)) ORDER BY id");
+    fetch->bind(1, ids);
+    std::size_t k = 0;
+    while (fetch->step()) { // in id order, as `wanted` is (the ORDER BY costs no sort)
+        const std::int64_t id = fetch->i64(0);
+        while (k < wanted.size() && wanted[k].first < id)
+            ++k;
+        if (k == wanted.size() || wanted[k].first != id)
             continue;
-        }
-        fetch->bind(1, id);
-        if (fetch->step())
-            order[place] = rows->append(*fetch);
-        fetch->reset();
+        const std::uint32_t record = rows->append(*fetch);
+        for (; k < wanted.size() && wanted[k].first == id; ++k)
+            order[wanted[k].second] = record;
     }
     order.erase(std::remove(order.begin(), order.end(), kGone), order.end());
     return IxdList{std::move(rows), std::move(order)};

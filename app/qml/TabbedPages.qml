@@ -1,10 +1,91 @@
 import QtQuick
 import Vorlane
 
-// The library home.
-// SEAM: stands in for the tabbed library home of the library issue, which
-// replaces this file (the vertical tab bar and the four group views). Until
-// then the home shows the empty state.
+// The library home: a narrow tab bar at the left with the four icon tabs
+// (history, albums, shows, films) and beside it the page of the selected
+// tab; changing tabs slides the pages vertically. A page is built (and so
+// asks the index) each time it is shown.
 Item {
-    EmptyIcon { anchors.fill: parent }
+    id: home
+
+    readonly property alias tabs: tabState
+
+    LibraryTabs { id: tabState }
+
+    // Desktop-sized windows use the full height; others keep clear of the
+    // system's insets at the top and bottom (none reported on desktops).
+    readonly property real inset: Adaptive.homeInset(Window.width, 0)
+
+    Row {
+        anchors { fill: parent; topMargin: home.inset; bottomMargin: home.inset }
+
+        // The tab strip.
+        Item {
+            width: 50
+            height: parent.height
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 32
+                Item { width: 1; height: 24 }
+                Item { width: 1; height: 24 }
+                FocusScope {
+                    objectName: "tabBar"
+                    width: 50
+                    height: tabColumn.height
+                    activeFocusOnTab: true
+                    Column {
+                        id: tabColumn
+                        Repeater {
+                            model: tabState.tabs
+                            RallyTab {
+                                required property var modelData
+                                required property int index
+                                objectName: "tab" + index
+                                glyph: modelData.glyph
+                                label: modelData.label
+                                isExpanded: tabState.currentIndex === index
+                                fadedOpacity: tabState.fadedOpacity
+                                fadeDuration: tabState.fadeDuration
+                                focus: isExpanded
+                                onClicked: tabState.currentIndex = index
+                                Keys.onUpPressed: tabState.currentIndex = index - 1
+                                Keys.onDownPressed: tabState.currentIndex = index + 1
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The pages, one below the other.
+        ListView {
+            id: pages
+            objectName: "pages"
+            width: parent.width - 50
+            height: parent.height
+            clip: true
+            interactive: false
+            model: tabState.count
+            currentIndex: tabState.currentIndex
+            cacheBuffer: 0
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            preferredHighlightBegin: 0
+            preferredHighlightEnd: height
+            highlightMoveDuration: 300
+            highlightMoveVelocity: -1
+            delegate: Item {
+                required property int index
+                width: pages.width
+                height: pages.height
+                Loader {
+                    anchors.fill: parent
+                    active: tabState.currentIndex === index || tabState.previousIndex === index
+                    sourceComponent: GroupView {
+                        objectName: "page" + index
+                        instance: tabState.tabs[index].view
+                    }
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,8 @@
 #include "navigation.h"
 #include "overlays.h"
 #include "windowframe.h"
+#include "images/indeximageprovider.h"
+#include "images/indeximagesource.h"
 #include "playback/media.h"
 #include "shell.h"
 #include "single.h"
@@ -70,6 +72,8 @@ QWindow *Application::buildRoot()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Owned by the engine.
+    m_engine->addImageProvider(indexImageProviderId, new IndexImageProvider);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

@@ -1,0 +1,219 @@
+#include "imagerangestate.h"
+
+#include "shell/application.h"
+#include "shell/overlays.h"
+
+#include <QQmlEngine>
+
+#include <cmath>
+#include <limits>
+
+FileRange &FileRange::instance()
+{
+    static auto *range = new FileRange(nullptr);
+    return *range;
+}
+
+FileRange *FileRange::create(QQmlEngine *, QJSEngine *)
+{
+    FileRange *range = &instance();
+    QQmlEngine::setObjectOwnership(range, QQmlEngine::CppOwnership);
+    return range;
+}
+
+void FileRange::setMarked(int marked)
+{
+    if (m_marked == marked)
+        return;
+    m_marked = marked;
+    emit markedChanged();
+}
+
+ImageRangeState::ImageRangeState(QObject *parent)
+    : QObject(parent)
+{
+    connect(&FileRange::instance(), &FileRange::markedChanged, this, &ImageRangeState::markedChanged);
+}
+
+ImageRangeState::~ImageRangeState()
+{
+    FileRange::instance().setMarked(-1);
+}
+
+QVariantList ImageRangeState::showersForViews() const
+{
+    QVariantList list;
+    for (const Shower &shower : m_showers)
+        list.append(QVariant::fromValue(shower));
+    return list;
+}
+
+void ImageRangeState::setShowers(const QVariantList &showers)
+{
+    QList<Shower> list;
+    for (const QVariant &value : showers) {
+        if (value.canConvert<Shower>() && value.metaType() == QMetaType::fromType<Shower>())
+            list.append(value.value<Shower>());
+        else if (value.metaType() == QMetaType::fromType<QString>() || value.metaType() == QMetaType::fromType<QUrl>())
+            list.append(Shower::fromPath(value.toString()));
+        else if (value.canConvert<QVariantMap>())
+            list.append(Shower::fromPath(value.toMap().value(QStringLiteral("path")).toString()));
+        else
+            list.append(Shower::fromPath(QString()));
+    }
+    setShowerList(std::move(list));
+}
+
+void ImageRangeState::setShowerList(QList<Shower> showers)
+{
+    if (m_showers == showers)
+        return;
+    m_showers = std::move(showers);
+    emit showersChanged();
+}
+
+void ImageRangeState::setModel(QAbstractItemModel *model)
+{
+    if (m_model == model)
+        return;
+    for (const auto &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    m_model = model;
+    if (model) {
+        const auto reread = [this] { readModel(); };
+        m_modelConnections = {
+            connect(model, &QAbstractItemModel::modelReset, this, reread),
+            connect(model, &QAbstractItemModel::rowsInserted, this, reread),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, reread),
+            connect(model, &QAbstractItemModel::rowsMoved, this, reread),
+            connect(model, &QAbstractItemModel::dataChanged, this, reread),
+        };
+    }
+    emit modelChanged();
+    readModel();
+}
+
+void ImageRangeState::readModel()
+{
+    if (!m_model)
+        return;
+    const int role = m_model->roleNames().key(QByteArrayLiteral("path"), Qt::DisplayRole);
+    QList<Shower> list;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        list.append(Shower::fromPath(m_model->index(row, 0).data(role).toString()));
+    setShowerList(std::move(list));
+}
+
+void ImageRangeState::setCellWidth(double width)
+{
+    if (m_cellWidth == width)
+        return;
+    m_cellWidth = width;
+    emit cellWidthChanged();
+}
+
+void ImageRangeState::setIndex(const QVariant &index)
+{
+    if (m_index == index)
+        return;
+    m_index = index;
+    emit indexChanged();
+}
+
+void ImageRangeState::setNowPlayingPath(const QString &path)
+{
+    if (m_nowPlayingPath == path)
+        return;
+    m_nowPlayingPath = path;
+    emit nowPlayingPathChanged();
+}
+
+int ImageRangeState::firstWithPath(const QString &path) const
+{
+    for (int i = 0; i < m_showers.size(); ++i) {
+        if (m_showers[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+int ImageRangeState::begin()
+{
+    int mark = -1;
+    const bool absent = !m_index.isValid() || m_index.isNull();
+    if (absent) {
+        mark = firstWithPath(m_nowPlayingPath);
+    } else {
+        const int index = m_index.toInt();
+        // A path listed twice marks its first copy.
+        if (index >= 0 && index < m_showers.size())
+            mark = firstWithPath(m_showers[index].path);
+    }
+    FileRange::instance().setMarked(mark);
+    return firstCell() + mark;
+}
+
+Shower ImageRangeState::entryAt(int cell) const
+{
+    return isEntry(cell) ? m_showers[cell - firstCell()] : Shower{};
+}
+
+double ImageRangeState::offsetFor(int cell, double viewWidth) const
+{
+    return cell * m_cellWidth - viewWidth / 2 + m_cellWidth / 2;
+}
+
+double ImageRangeState::springBack(double offset, double viewWidth) const
+{
+    if (m_showers.isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const double first = offsetFor(firstCell(), viewWidth);
+    const double last = offsetFor(lastCell(), viewWidth);
+    // First the start, then the end; with one entry both are the same.
+    if (offset < first)
+        offset = first;
+    else if (offset > last)
+        offset = last;
+    else
+        return std::numeric_limits<double>::quiet_NaN();
+    return offset;
+}
+
+int ImageRangeState::tap(int entry)
+{
+    if (entry < 0 || entry >= count())
+        return -1;
+    emit select(entry);
+    FileRange::instance().setMarked(entry);
+    return firstCell() + entry;
+}
+
+int ImageRangeState::next(int step)
+{
+    Application::instance().overlays()->setKeepOverlay(true);
+    const int target = marked() + step;
+    if (target < 0 || target >= count())
+        return -1;
+    emit select(target);
+    FileRange::instance().setMarked(target);
+    return firstCell() + target;
+}
+
+int ImageRangeState::stepForKey(int key, int modifiers)
+{
+    const int held = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held)
+        return 0;
+    if (key == Qt::Key_Right)
+        return 1;
+    if (key == Qt::Key_Left)
+        return -1;
+    return 0;
+}
+
+void ImageRangeState::longPress()
+{
+    m_framed = !m_framed;
+    emit framedChanged();
+}

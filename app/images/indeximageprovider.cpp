@@ -1,0 +1,126 @@
+#include "indeximageprovider.h"
+
+#include "bridge/api.h"
+#include "indeximagesource.h"
+#include "library/embeddedimages.h"
+#include "library/queries.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+IndexPictureSource IndexPictureSource::fromIndex()
+{
+    return {
+        [](QString path) -> QCoro::Task<QByteArray> { co_return co_await api().tagimage(path); },
+        [](QString path) -> QCoro::Task<QByteArray> {
+            const QString dataDir = co_await doc();
+            co_return co_await api().frameimageascache(dataDir, path);
+        },
+    };
+}
+
+namespace {
+
+QImage decodeBytes(const QByteArray &bytes, const QSize &requested)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize own = reader.size();
+    if (requested.height() > 0 && own.isValid() && own.height() > 0) {
+        // The width follows the picture's proportions unless it is asked too.
+        const int width = requested.width() > 0
+                              ? requested.width()
+                              : qMax(1, qRound(double(own.width()) * requested.height() / own.height()));
+        reader.setScaledSize(QSize(width, requested.height()));
+    } else if (requested.width() > 0 && own.isValid() && own.width() > 0) {
+        reader.setScaledSize(QSize(requested.width(), qMax(1, qRound(double(own.height()) * requested.width() / own.width()))));
+    }
+    return reader.read();
+}
+
+}
+
+QImage decodePicture(const QByteArray &bytes, const QSize &requested)
+{
+    QImage image = decodeBytes(bytes, requested);
+    if (image.isNull())
+        image = decodeBytes(brokenglass(), requested);
+    return image;
+}
+
+QCoro::Task<QImage> loadIndexPicture(const IndexPictureSource &source, QString path, QSize requested)
+{
+    QByteArray bytes = co_await source.tagimage(path);
+    if (bytes.isEmpty())
+        bytes = co_await source.frameimageascache(path);
+    co_return co_await QtConcurrent::run(decodePicture, bytes, requested);
+}
+
+QQuickTextureFactory *IndexImageResponse::textureFactory() const
+{
+    return QQuickTextureFactory::textureFactoryForImage(m_image);
+}
+
+void IndexImageResponse::finish(QImage image, QString error)
+{
+    m_image = std::move(image);
+    m_error = std::move(error);
+    emit finished();
+}
+
+IndexImageProvider::IndexImageProvider(IndexPictureSource source)
+    : m_source(std::move(source))
+    , m_uiThread(new QObject)
+{
+    m_uiThread->moveToThread(QCoreApplication::instance()->thread());
+}
+
+IndexImageProvider::~IndexImageProvider()
+{
+    m_uiThread->deleteLater();
+}
+
+namespace {
+
+QCoro::Task<> answer(IndexPictureSource source, IndexImageResponse *response, QString path, QSize requested)
+{
+    // The engine keeps the response until finished(): it is safe to use
+    // until then, cancelled or not.
+    if (response->cancelled()) {
+        response->finish({}, QStringLiteral("cancelled"));
+        co_return;
+    }
+    QImage image;
+    QString error;
+    try {
+        image = co_await loadIndexPicture(source, path, requested);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("the index library failed");
+    }
+    if (error.isEmpty() && image.isNull())
+        error = QStringLiteral("no picture");
+    response->finish(std::move(image), std::move(error));
+}
+
+}
+
+QQuickImageResponse *IndexImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto *response = new IndexImageResponse;
+    const QString path = pathOfIndexImageId(id);
+    QMetaObject::invokeMethod(
+        m_uiThread, [source = m_source, response, path, requestedSize] { answer(source, response, path, requestedSize); },
+        Qt::QueuedConnection);
+    return response;
+}

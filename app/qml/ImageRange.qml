@@ -1,0 +1,119 @@
+import QtQuick
+import Vorlane
+
+// The thumbnail strip: entries in a horizontal row with one marked (framed
+// in blue), paged with the arrow keys while it has the focus, by tapping an
+// entry, or by dragging; after a drag it springs back so that the first or
+// last entry sits in the middle at most. Choosing an entry emits select(i);
+// the strip opens nothing itself. A long press toggles a white frame.
+FocusScope {
+    id: range
+
+    property alias showers: rangeState.showers
+    // Or a list model with a "path" role.
+    property alias files: rangeState.model
+    property real cellHeight: 90
+    property real cellWidth: 90
+    // The entry to mark at start; leave undefined to mark the now-playing item.
+    property alias index: rangeState.index
+    // The scroll position holder, kept by the owner (anything with an
+    // offset property).
+    property QtObject controller
+    signal select(int index)
+
+    implicitHeight: cellHeight
+    implicitWidth: cellWidth * 7
+
+    ImageRangeState {
+        id: rangeState
+        objectName: "imageRangeState"
+        cellWidth: range.cellWidth
+        nowPlayingPath: Media.nowPlayingMetad.shower.path
+        onSelect: (i) => range.select(i)
+    }
+
+    function centre(cell, duration) {
+        if (cell < 0)
+            return
+        scroller.stop()
+        scroller.to = rangeState.offsetFor(cell, strip.width)
+        scroller.duration = duration
+        scroller.start()
+    }
+
+    Keys.onPressed: (event) => {
+        const step = ImageRangeState.stepForKey(event.key, event.modifiers)
+        if (step === 0)
+            return
+        event.accepted = true
+        range.centre(rangeState.next(step), 100)
+    }
+
+    ListView {
+        id: strip
+        objectName: "strip"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        model: rangeState.cellCount
+        cacheBuffer: 0
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        clip: true
+        onContentXChanged: if (range.controller) range.controller.offset = contentX
+        onMovementEnded: {
+            const back = rangeState.springBack(contentX, width)
+            if (!isNaN(back)) {
+                scroller.stop()
+                scroller.to = back
+                scroller.duration = 1000
+                scroller.start()
+            }
+        }
+
+        delegate: Item {
+            required property int index
+            readonly property bool entry: rangeState.isEntry(index)
+            width: range.cellWidth
+            height: range.cellHeight
+
+            ShowerImage {
+                anchors.fill: parent
+                visible: parent.entry
+                shower: parent.entry ? rangeState.entryAt(parent.index) : undefined
+                decodeHeight: 90
+                highlighted: parent.index - rangeState.firstCell === rangeState.marked
+                fillMode: Image.PreserveAspectCrop
+            }
+            TapHandler {
+                enabled: parent.entry
+                onTapped: {
+                    range.forceActiveFocus()
+                    range.centre(rangeState.tap(parent.index - rangeState.firstCell), 1000)
+                }
+                onLongPressed: rangeState.longPress()
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 5
+        border.color: rangeState.framed ? "white" : "transparent"
+    }
+
+    NumberAnimation {
+        id: scroller
+        target: strip
+        property: "contentX"
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+    }
+
+    // Once laid out: centre the marked entry (the empty cell before the first
+    // entry when none is marked), without animation.
+    function start() {
+        if (strip.width > 0)
+            strip.contentX = rangeState.offsetFor(rangeState.firstCell + rangeState.marked, strip.width)
+    }
+    Component.onCompleted: Qt.callLater(start)
+}

@@ -1,0 +1,119 @@
+// The state behind one library tab: which of the four group views it is,
+// the query it asks (anew each time the view is built), and the grid the
+// result is laid out in.
+#pragma once
+
+#include "bridge/records.h"
+#include "gridmetrics.h"
+#include "grouprows.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+// What every card of a view is.
+enum class CardKind { Image, Album, Movie };
+
+// One of the four constant group views.
+struct GroupViewSpec {
+    QString groupKey;
+    double cardAspect = 1.0;
+    // Headings and cards get the roomy inner margins (below); else none.
+    bool roomy = false;
+    double sidePadding = 0;
+    std::function<QCoro::Task<GroupedList>(QString)> query;
+    CardKind card = CardKind::Image;
+
+    // Hist (history), Waves (albums), Hills (shows), Films (films).
+    static const GroupViewSpec &Hist();
+    static const GroupViewSpec &Waves();
+    static const GroupViewSpec &Hills();
+    static const GroupViewSpec &Films();
+};
+
+class GroupViewState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // Which view: "Hist", "Waves", "Hills" or "Films". Set once.
+    Q_PROPERTY(QString instance READ instance WRITE setInstance NOTIFY specChanged)
+    Q_PROPERTY(QString groupKey READ groupKey NOTIFY specChanged)
+    Q_PROPERTY(int cardKind READ cardKind NOTIFY specChanged)
+    Q_PROPERTY(double sidePadding READ sidePadding NOTIFY specChanged)
+    Q_PROPERTY(double headingMarginLeft READ headingMargin NOTIFY specChanged)
+    Q_PROPERTY(double headingMarginTop READ headingMargin NOTIFY specChanged)
+    Q_PROPERTY(double headingMarginRight READ headingMargin NOTIFY specChanged)
+    Q_PROPERTY(double headingMarginBottom READ headingMarginBottom NOTIFY specChanged)
+    Q_PROPERTY(double cardMargin READ cardMargin NOTIFY specChanged)
+    Q_PROPERTY(double cardMarginBottom READ cardMarginBottom NOTIFY specChanged)
+    // The view's full width; the grid gets it less the side padding.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY gridChanged)
+    Q_PROPERTY(double cellWidth READ cellWidth NOTIFY gridChanged)
+    Q_PROPERTY(double cellHeight READ cellHeight NOTIFY gridChanged)
+    Q_PROPERTY(double spacing READ spacing CONSTANT)
+    Q_PROPERTY(double headingHeight READ headingHeight CONSTANT)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(GroupRows *rows READ rows CONSTANT)
+public:
+    // Loading: the query runs (a spinner). Empty: it failed, gave nothing
+    // or no groups (the empty-state icon). Ready: the sections.
+    enum Status { Loading, Empty, Ready };
+    Q_ENUM(Status)
+    enum Card { ImageCard = int(CardKind::Image), AlbumCard = int(CardKind::Album), MovideCard = int(CardKind::Movie) };
+    Q_ENUM(Card)
+
+    explicit GroupViewState(QObject *parent = nullptr);
+
+    QString instance() const { return m_instance; }
+    void setInstance(const QString &name);
+    // Tests hand a view of their own.
+    void setSpec(const GroupViewSpec &spec);
+    const GroupViewSpec &spec() const { return m_spec; }
+
+    QString groupKey() const { return m_spec.groupKey; }
+    int cardKind() const { return int(m_spec.card); }
+    double sidePadding() const { return m_spec.sidePadding; }
+    double headingMargin() const { return m_spec.roomy ? 20 : 0; }
+    double headingMarginBottom() const { return m_spec.roomy ? 4 : 0; }
+    double cardMargin() const { return m_spec.roomy ? 20 : 0; }
+    double cardMarginBottom() const { return 0; }
+
+    double width() const { return m_width; }
+    void setWidth(double width);
+    int columns() const { return m_grid.columns; }
+    double cellWidth() const { return m_grid.cellWidth; }
+    double cellHeight() const { return m_grid.cellHeight; }
+    static double spacing() { return GridMetrics::spacing; }
+    static double headingHeight() { return 70; }
+
+    Status status() const { return m_status; }
+    GroupRows *rows() { return &m_rows; }
+
+    // Asks the query; the view does this once, when it is built.
+    QCoro::Task<> build();
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void specChanged();
+    void widthChanged();
+    void gridChanged();
+    void statusChanged();
+
+private:
+    void setStatus(Status status);
+    void relayout();
+
+    QString m_instance;
+    GroupViewSpec m_spec;
+    double m_width = 0;
+    GridMetrics m_grid;
+    Status m_status = Loading;
+    GroupRows m_rows;
+};

@@ -1,0 +1,247 @@
+// The group view's rules: the grid for a table of widths, the rows a grouped
+// list is laid out in, the heading underline, and which of spinner, empty
+// state and sections a query leads to, asked anew on every build.
+#include "screens/adaptive.h"
+#include "screens/gridmetrics.h"
+#include "screens/groupviewstate.h"
+#include "library/mediarecords.h"
+
+#include "awaittask.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+IXD item(const QString &path)
+{
+    IXD ixd;
+    ixd.path = path;
+    ixd.album = path;
+    return ixd;
+}
+
+NamedGroup group(const QString &name, int items)
+{
+    NamedGroup g{name, {}};
+    for (int i = 0; i < items; ++i)
+        g.items.append(item(QStringLiteral("/m/%1/%2.mp3").arg(name.trimmed()).arg(i)));
+    return g;
+}
+
+// A view over a query that answers after a short wait.
+GroupViewSpec specAnswering(std::function<GroupedList()> answer, int *calls)
+{
+    GroupViewSpec spec = GroupViewSpec::Waves();
+    spec.query = [answer, calls](QString) -> QCoro::Task<GroupedList> {
+        ++*calls;
+        QTimer timer;
+        timer.start(10);
+        co_await timer;
+        co_return answer();
+    };
+    return spec;
+}
+
+}
+
+class TestGroupView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gridForWidth_data();
+    void gridForWidth();
+    void viewGridLeavesSidePadding();
+    void rowsOfGroups();
+    void underline();
+    void status_data();
+    void status();
+    void everyBuildAsksAgain();
+    void desktopBreakpoint_data();
+    void desktopBreakpoint();
+};
+
+void TestGroupView::gridForWidth_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("aspect");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("cellWidth");
+
+    QTest::newRow("nothing") << 0.0 << 1.0 << 1 << 0.0;
+    QTest::newRow("narrow") << 120.0 << 1.0 << 1 << 120.0;
+    QTest::newRow("one full cell") << 300.0 << 1.0 << 1 << 300.0;
+    QTest::newRow("a hair wider") << 300.2 << 1.0 << 2 << 149.9;
+    QTest::newRow("two full cells") << 600.4 << 0.75 << 2 << 300.0;
+    QTest::newRow("past two") << 601.0 << 0.75 << 3 << (601.0 - 0.8) / 3;
+    QTest::newRow("1230 window less padding") << 1190.0 << 1.0 << 4 << (1190.0 - 1.2) / 4;
+    QTest::newRow("wide") << 2000.0 << 0.75 << 7 << (2000.0 - 2.4) / 7;
+}
+
+void TestGroupView::gridForWidth()
+{
+    QFETCH(double, width);
+    QFETCH(double, aspect);
+    QFETCH(int, columns);
+    QFETCH(double, cellWidth);
+
+    const GridMetrics grid = GridMetrics::forWidth(width, aspect);
+    QCOMPARE(grid.columns, columns);
+    QVERIFY(qAbs(grid.cellWidth - cellWidth) < 1e-9);
+    QVERIFY(qAbs(grid.cellHeight - cellWidth / aspect) < 1e-9);
+    // The fewest columns: one column less would make a cell too wide.
+    QVERIFY(grid.cellWidth <= GridMetrics::maxCellWidth);
+    if (columns > 1)
+        QVERIFY((width - (columns - 2) * GridMetrics::spacing) / (columns - 1) > GridMetrics::maxCellWidth);
+}
+
+void TestGroupView::viewGridLeavesSidePadding()
+{
+    // History: 20 padding each side, so 640.4 wide leaves 600.4 for the grid.
+    GroupViewState history;
+    history.setSpec(GroupViewSpec::Hist());
+    history.setWidth(600.4 + 40);
+    QCOMPARE(history.columns(), 2);
+    QCOMPARE(history.cellWidth(), 300.0);
+    QCOMPARE(history.cellHeight(), 300.0);
+    QCOMPARE(history.cardMargin(), 0.0);
+    QCOMPARE(history.headingMarginBottom(), 0.0);
+
+    // Albums: no padding, the roomy margins inside the cells.
+    GroupViewState albums;
+    albums.setSpec(GroupViewSpec::Waves());
+    albums.setWidth(640.4);
+    QCOMPARE(albums.columns(), 3);
+    QCOMPARE(albums.cellHeight(), albums.cellWidth() / 0.75);
+    QCOMPARE(albums.cardMargin(), 20.0);
+    QCOMPARE(albums.cardMarginBottom(), 0.0);
+    QCOMPARE(albums.headingMargin(), 20.0);
+    QCOMPARE(albums.headingMarginBottom(), 4.0);
+}
+
+void TestGroupView::rowsOfGroups()
+{
+    GroupRows rows;
+    rows.setColumns(2);
+    rows.setGroups({group("2024", 3), group("empty", 0), group("2023", 4)});
+
+    // heading, 2, 1 | heading | heading, 2, 2
+    const QList<int> kinds{GroupRows::Heading, GroupRows::Cards, GroupRows::Cards, GroupRows::Heading,
+                           GroupRows::Heading, GroupRows::Cards, GroupRows::Cards};
+    const QList<int> sizes{0, 2, 1, 0, 0, 2, 2};
+    QCOMPARE(rows.rowCount(), kinds.size());
+    for (int r = 0; r < kinds.size(); ++r) {
+        const QModelIndex index = rows.index(r);
+        QCOMPARE(rows.data(index, GroupRows::KindRole).toInt(), kinds[r]);
+        QCOMPARE(rows.data(index, GroupRows::ItemsRole).toList().size(), sizes[r]);
+    }
+    // Items come as records with their Shower, in order.
+    const QVariantList second = rows.data(rows.index(2), GroupRows::ItemsRole).toList();
+    const IDItem lastItem = second.first().value<IDItem>();
+    QCOMPARE(lastItem.ixd.path, QStringLiteral("/m/2024/2.mp3"));
+    QCOMPARE(lastItem.shower.path, lastItem.ixd.path);
+    QCOMPARE(lastItem.shower.provider.scheme(), QStringLiteral("image"));
+
+    // A new column count lays the same groups out again.
+    rows.setColumns(3);
+    QCOMPARE(rows.rowCount(), 1 + 1 + 1 + 1 + 2);
+}
+
+void TestGroupView::underline()
+{
+    GroupRows rows;
+    rows.setGroups({group(" ", 1), group("2024", 1), group("", 1)});
+    QCOMPARE(rows.data(rows.index(0), GroupRows::UnderlinedRole).toBool(), false);
+    QCOMPARE(rows.data(rows.index(2), GroupRows::UnderlinedRole).toBool(), true);
+    QCOMPARE(rows.data(rows.index(4), GroupRows::UnderlinedRole).toBool(), true);
+    // The untitled group's grid is still shown.
+    QCOMPARE(rows.data(rows.index(1), GroupRows::KindRole).toInt(), int(GroupRows::Cards));
+}
+
+void TestGroupView::status_data()
+{
+    QTest::addColumn<int>("outcome"); // 0 groups, 1 no groups, 2 failure, 3 only empty groups
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("groups") << 0 << int(GroupViewState::Ready) << 4;
+    QTest::newRow("no groups") << 1 << int(GroupViewState::Empty) << 0;
+    QTest::newRow("failed") << 2 << int(GroupViewState::Empty) << 0;
+    QTest::newRow("a group without items") << 3 << int(GroupViewState::Ready) << 1;
+}
+
+void TestGroupView::status()
+{
+    QFETCH(int, outcome);
+    QFETCH(int, status);
+    QFETCH(int, rows);
+
+    int calls = 0;
+    GroupViewState view;
+    view.setSpec(specAnswering(
+        [outcome] {
+            switch (outcome) {
+            case 0: return GroupedList{{"2024"}, {group("2024", 2), group(" ", 1)}};
+            case 1: return GroupedList{{"2024"}, {}};
+            case 2: throw std::runtime_error("index gone");
+            default: return GroupedList{{"x"}, {group("x", 0)}};
+            }
+        },
+        &calls));
+    view.setWidth(1000);
+    view.componentComplete();
+    QCOMPARE(view.status(), GroupViewState::Loading);
+    QTRY_COMPARE(int(view.status()), status);
+    QCOMPARE(view.rows()->rowCount(), rows);
+}
+
+void TestGroupView::everyBuildAsksAgain()
+{
+    int calls = 0;
+    const GroupViewSpec spec = specAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls);
+    for (int build = 1; build <= 2; ++build) {
+        GroupViewState view;
+        view.setSpec(spec);
+        view.componentComplete();
+        QTRY_COMPARE(view.status(), GroupViewState::Ready);
+        QCOMPARE(calls, build);
+    }
+    // A view gone before its answer came leaves the answer unused.
+    {
+        GroupViewState view;
+        view.setSpec(spec);
+        view.componentComplete();
+    }
+    QTRY_COMPARE(calls, 3);
+    QTest::qWait(30);
+}
+
+void TestGroupView::desktopBreakpoint_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QRectF>("hinge");
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("foldable");
+    QTest::newRow("1023") << 1023.0 << QRectF() << false << false;
+    QTest::newRow("1024") << 1024.0 << QRectF() << true << false;
+    QTest::newRow("wide, vertical hinge") << 2000.0 << QRectF(990, 0, 20, 1000) << false << true;
+    QTest::newRow("wide, horizontal hinge") << 2000.0 << QRectF(0, 490, 2000, 20) << true << false;
+}
+
+void TestGroupView::desktopBreakpoint()
+{
+    QFETCH(double, width);
+    QFETCH(QRectF, hinge);
+    QFETCH(bool, desktop);
+    QFETCH(bool, foldable);
+    QCOMPARE(Adaptive::isDisplayDesktop(width, hinge), desktop);
+    QCOMPARE(Adaptive::isDisplayFoldable(hinge), foldable);
+    // The home keeps clear of the system insets only when not desktop-sized.
+    if (hinge.isNull())
+        QCOMPARE(Adaptive::homeInset(width, 24), desktop ? 0.0 : 24.0);
+}
+
+QTEST_GUILESS_MAIN(TestGroupView)
+#include "tst_groupview.moc"

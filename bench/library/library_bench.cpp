@@ -1,0 +1,156 @@
+// The library home on a big generated library: time from start to the
+// albums tab fully drawn (every cover in view decoded), and memory after
+// scrolling the albums tab from top to bottom.
+//   library_bench index      indexes the user's three folders and ends
+//   library_bench            measures (HOME points at the library)
+#include "bridge/api.h"
+#include "library/queries.h"
+#include "screens/groupviewstate.h"
+#include "screens/librarytabs.h"
+#include "shell/application.h"
+
+#include "awaittask.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QElapsedTimer sinceStart;
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+QQuickItem *visibleNamed(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>(name)) {
+        if (item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+// Images in view that are still loading (status 2), and how many are in view.
+std::pair<int, int> loadingInView(QQuickItem *page)
+{
+    const QRectF view = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+    int loading = 0, shown = 0;
+    for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+        if (!item->inherits("QQuickImage") || !item->isVisible())
+            continue;
+        if (!item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(view))
+            continue;
+        ++shown;
+        if (item->property("status").toInt() == 2)
+            ++loading;
+    }
+    return {loading, shown};
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int index()
+{
+    const QStringList folders = testsupport::awaitTask(api().listOfFolders());
+    const QString dataDir = testsupport::awaitTask(doc());
+    for (int i = 0; i < 3 && i < folders.size(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        const qint64 n = testsupport::awaitTask(api().indexfolder(dataDir, folders[i]), 1800000);
+        std::printf("indexed %s: %lld files in %.1f s\n", qPrintable(folders[i]), qint64(n), t.elapsed() / 1000.0);
+    }
+    return 0;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    sinceStart.start();
+    QGuiApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "index") == 0)
+        return index();
+
+    auto *window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    if (!window)
+        return 1;
+    window->resize(1280, 800);
+    window->show();
+    auto *tabs = window->contentItem()->findChild<LibraryTabs *>();
+    tabs->setCurrentIndex(1);
+
+    QQuickItem *page = nullptr;
+    GroupViewState *state = nullptr;
+    const bool drawn = waitFor(
+        [&] {
+            page = visibleNamed(window, QStringLiteral("page1"));
+            state = page ? page->findChild<GroupViewState *>() : nullptr;
+            if (!state || state->status() != GroupViewState::Ready)
+                return false;
+            const auto [loading, shown] = loadingInView(page);
+            return shown > 0 && loading == 0;
+        },
+        60000);
+    if (!drawn) {
+        std::printf("albums tab never fully drawn\n");
+        return 1;
+    }
+    // One more frame so the covers are on screen.
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    swapped.wait(1000);
+    std::printf("start to albums tab fully drawn: %.0f ms (target 1000)\n", double(sinceStart.elapsed()));
+
+    auto *sections = page->findChild<QQuickItem *>(QStringLiteral("sections"));
+    int albums = 0;
+    for (int r = 0; r < state->rows()->rowCount(); ++r)
+        albums += state->rows()->data(state->rows()->index(r), GroupRows::ItemsRole).toList().size();
+    std::printf("albums: %d in %d rows, %d columns\n", albums, state->rows()->rowCount(), state->columns());
+    std::printf("RSS before scrolling: %.0f MiB\n", statusKb("VmRSS:") / 1024.0);
+
+    // Scroll to the bottom half a page at a time, letting each view decode.
+    QElapsedTimer scrolling;
+    scrolling.start();
+    int steps = 0;
+    for (;;) {
+        const double y = sections->property("contentY").toDouble();
+        const double end = sections->property("contentHeight").toDouble() - sections->height()
+                           + sections->property("originY").toDouble();
+        if (y >= end - 1)
+            break;
+        sections->setProperty("contentY", std::min(end, y + sections->height() / 2));
+        waitFor([&] { return loadingInView(page).first == 0; }, 5000);
+        ++steps;
+    }
+    swapped.wait(1000);
+    std::printf("scrolled %d steps in %.1f s\n", steps, scrolling.elapsed() / 1000.0);
+    std::printf("RSS after scrolling to the end: %.0f MiB (target 300; peak %.0f MiB)\n", statusKb("VmRSS:") / 1024.0,
+                statusKb("VmHWM:") / 1024.0);
+    std::printf("peers, idle RSS (../shared/bench/README.md): Elisa 189 MiB, Haruna 213 MiB\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -4,8 +4,9 @@
 // statements.
 //
 // An authorizer lets the application's statements only read tables. The
-// library's own statements run under Trusted: FTS5, for one, needs a PRAGMA
-// and a look at the schema when it opens its table on a connection.
+// library's own statements run under Trusted: opening a virtual table on a
+// connection (FTS5's media_text, json_each) takes more than reading, such as
+// FTS5's PRAGMA data_version.
 //
 // Thread: one borrower at a time (Store::read hands it out).
 #pragma once

@@ -16,6 +16,8 @@ packages=(
   libmpv-dev libsqlite3-dev libtag1-dev libffmpegthumbnailer-dev qcoro-qt6-dev
   # fixtures and window tests
   ffmpeg sox xvfb xauth xdotool imagemagick openbox libgl1-mesa-dri dbus
+  # benchmarks: the reference player, and a null sound sink to check playback
+  mpv pulseaudio pulseaudio-utils
   # fonts are regenerated from packaged sources (see assets/README.md)
   python3
 )

@@ -47,7 +47,9 @@ class Media : public QObject
     Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistIndexChanged)
     Q_PROPERTY(QString loadedPath READ loadedPath NOTIFY loadedPathChanged)
 public:
-    explicit Media(QObject *parent = nullptr);
+    // Not default-constructible: Qt 6.4 would build the singleton with a
+    // default constructor and ignore create().
+    explicit Media(QObject *parent);
     ~Media() override;
     static Media *create(QQmlEngine *, QJSEngine *);
 

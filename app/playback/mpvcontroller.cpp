@@ -2,6 +2,9 @@
 
 #include "mpvvideoitem.h"
 #include "viewcomponents.h"
+#include "library/filetype.h"
+
+#include <QFileInfo>
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -63,7 +66,9 @@ void MPVController::videoSizeChanged()
 QCoro::Task<void> MPVController::open(QString path, bool play)
 {
     QPointer<MPVController> self(this);
-    const bool loaded = co_await m_player->open(path, play);
+    // Covers are not drawn by the player, so audio needs no video output.
+    const bool audioOnly = audioExtensions().contains(QFileInfo(path).suffix().toLower());
+    const bool loaded = co_await m_player->open(path, play, audioOnly);
     if (self && loaded)
         self->videoSizeChanged();
 }

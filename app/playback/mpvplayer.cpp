@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -231,16 +232,24 @@ void MpvPlayer::updatePlaying()
     deliver(m_playing, !m_pause && !m_eof && !m_idle, &MpvPlayer::playingChanged, this);
 }
 
-QCoro::Task<bool> MpvPlayer::open(QString path, bool play)
+QCoro::Task<bool> MpvPlayer::open(QString path, bool play, bool audioOnly)
 {
     const quint64 serial = m_nextSerial++;
     PendingOpen &pending = m_opens[serial];
     pending.done.start();
     QFuture<bool> loaded = pending.done.future();
-    if (m_needsRenderContext && !m_renderReady)
+    if (m_needsRenderContext && !m_renderReady && !audioOnly) {
         m_waitingForRender.push_back({serial, path, play});
-    else
+    } else {
+        // Opens still waiting would replace this newer one later.
+        for (const QueuedOpen &waiting : std::exchange(m_waitingForRender, {})) {
+            PendingOpen &skipped = m_opens[waiting.serial];
+            skipped.done.addResult(false);
+            skipped.done.finish();
+            m_opens.erase(waiting.serial);
+        }
         sendLoadfile(serial, path, play);
+    }
     co_await loaded;
     co_return loaded.result();
 }

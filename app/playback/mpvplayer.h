@@ -49,8 +49,10 @@ public:
 
     // Opens a file, playing or paused. Completes when the file has loaded
     // (true) or failed, or was replaced by a later open before loading
-    // (false). Opens that need a render context wait for renderContextReady().
-    QCoro::Task<bool> open(QString path, bool play);
+    // (false). Until renderContextReady(), an open that may show pictures
+    // waits (libmpv refuses video without a render context); `audioOnly`
+    // opens go ahead, so a song plays even while the window is hidden.
+    QCoro::Task<bool> open(QString path, bool play, bool audioOnly = false);
     void setPaused(bool paused);
     void togglePause();
     void setVolume(double volume);

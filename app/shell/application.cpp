@@ -30,7 +30,7 @@ Application &Application::instance()
 
 Application::Application()
     : m_shell(std::make_unique<Shell>(nullptr))
-    , m_media(std::make_unique<Media>())
+    , m_media(std::make_unique<Media>(nullptr))
     , m_navigation(std::make_unique<Navigation>(nullptr))
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))

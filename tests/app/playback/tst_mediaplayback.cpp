@@ -30,7 +30,7 @@ private:
     // A controller that plays without devices.
     static std::unique_ptr<Media> makeMedia()
     {
-        auto media = std::make_unique<Media>();
+        auto media = std::make_unique<Media>(nullptr);
         media->playerSettings.audioOutput = "null";
         media->playerSettings.videoOutput = "null";
         return media;

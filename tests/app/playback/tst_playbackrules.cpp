@@ -53,7 +53,7 @@ void TestPlaybackRules::playlistBuilding()
     // Pictures open without a player, so the controller can be run here.
     if (TypeFile::classify(playlist.first()) != FileType::Image)
         return;
-    Media media;
+    Media media(nullptr);
     media.loadMediaList(paths);
     QCOMPARE(media.playlist(), playlist);
     QCOMPARE(media.playlistIndex(), 0);
@@ -63,7 +63,7 @@ void TestPlaybackRules::playlistBuilding()
 
 void TestPlaybackRules::nothingPlayableKeepsThePlaylist()
 {
-    Media media;
+    Media media(nullptr);
     media.loadMediaList({"/p/a.jpg", "/p/b.jpg"});
     media.StartNext();
     QCOMPARE(media.playlistIndex(), 1);
@@ -95,7 +95,7 @@ void TestPlaybackRules::moving()
     QStringList paths;
     for (int i = 0; i < length; ++i)
         paths << QStringLiteral("/p/%1.jpg").arg(i);
-    Media media;
+    Media media(nullptr);
     media.loadMediaList(paths);
     // Opening a picture stops the player once: it counts the opens.
     int opens = 0;
@@ -110,7 +110,7 @@ void TestPlaybackRules::moving()
 
 void TestPlaybackRules::endGuardAdvancesOncePerSecond()
 {
-    Media media;
+    Media media(nullptr);
     media.loadMediaList({"/p/0.jpg", "/p/1.jpg", "/p/2.jpg"});
     media._OnEnd();
     media._OnEnd();
@@ -126,7 +126,7 @@ void TestPlaybackRules::endGuardAdvancesOncePerSecond()
 
 void TestPlaybackRules::endAdvancesOnlyInListMode()
 {
-    Media media;
+    Media media(nullptr);
     media.loadMedia("/p/0.jpg");
     media._OnEnd();
     QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
@@ -162,7 +162,7 @@ void TestPlaybackRules::atEnd()
     QCOMPARE(playlistrules::atEnd(position, length), end);
 
     // The playing event applies the rule to the published values.
-    Media media;
+    Media media(nullptr);
     media.loadMediaList({"/p/0.jpg", "/p/1.jpg"});
     media.onDuration(length);
     media.onPosition(position);
@@ -189,7 +189,7 @@ void TestPlaybackRules::positionRule()
     QFETCH(qint64, position);
     QFETCH(qint64, published);
     QFETCH(qint64, newLength);
-    Media media;
+    Media media(nullptr);
     media.onDuration(qMax(length, qint64(1000000)));
     media.onPosition(1000000);
     media.onDuration(length);
@@ -202,7 +202,7 @@ void TestPlaybackRules::positionRule()
 
 void TestPlaybackRules::positionReachesTextHookFirst()
 {
-    Media media;
+    Media media(nullptr);
     media.onDuration(10000000);
     QList<QPair<qint64, qint64>> seen; // (given, published at that moment)
     media.setindextext = [&](qint64 position) { seen << qMakePair(position, media.PlayerPoistionlistener()); };
@@ -232,7 +232,7 @@ void TestPlaybackRules::belowtext()
 
 void TestPlaybackRules::pictureLeavesActionsAndPausesNextMedia()
 {
-    Media media;
+    Media media(nullptr);
     QStringList calls;
     media.Stop = [&] { calls << "stop"; };
     media.SetPause = [&](bool) { calls << "pause"; };
@@ -260,7 +260,7 @@ void TestPlaybackRules::pictureLeavesActionsAndPausesNextMedia()
 
 void TestPlaybackRules::muteEverythingStops()
 {
-    Media media;
+    Media media(nullptr);
     int stops = 0;
     media.Stop = [&] { ++stops; };
     media.MuteEverything();

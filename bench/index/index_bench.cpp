@@ -151,17 +151,32 @@ struct Lib {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+struct Timing {
+    double median, min; // wall ms
+    double cpuMedian;   // CPU ms of the whole process (every thread), which
+                        // other programs on a busy machine inflate far less
+};
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 template <typename F>
-std::pair<double, double> timeIt(int runs, F f) {
+Timing timeIt(int runs, F f) {
     f(); // warm-up
-    std::vector<double> t;
+    std::vector<double> t, c;
     for (int i = 0; i < runs; ++i) {
+        const double c0 = processCpuMs();
         auto t0 = Clock::now();
         f();
         t.push_back(ms(Clock::now() - t0));
+        c.push_back(processCpuMs() - c0);
     }
     std::sort(t.begin(), t.end());
-    return {t[t.size() / 2], t.front()};
+    std::sort(c.begin(), c.end());
+    return {t[t.size() / 2], t.front(), c[c.size() / 2]};
 }
 
 int runIndex(const char *lib, const std::string &corpus, const std::string &work, int runs) {
@@ -202,7 +217,7 @@ int runRescan(const char *lib, const std::string &corpus, const std::string &wor
         if (l.indexFolder(dir, corpus).number != 0)
             std::fprintf(stderr, "rescan rewrote files\n");
     });
-    std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\n", t.first / 1000, t.second / 1000);
+    std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\n", t.median / 1000, t.min / 1000);
     return 0;
 }
 
@@ -380,7 +395,8 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
     int on = 1;
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, &on);
     sqlite3_create_collation(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation);
-    std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tfloor_median_ms\tfloor_min_ms\trows\ttarget_ms\tmedian\n");
+    std::printf("query\tlibrary_median_ms\tlibrary_min_ms\tlibrary_cpu_ms\tfloor_median_ms\tfloor_min_ms\tfloor_cpu_ms"
+                "\trows\ttarget_ms\tmedian\n");
     for (const auto &q : qs) {
         if (!only.empty() && std::find(only.begin(), only.end(), q.name) == only.end())
             continue;
@@ -396,9 +412,9 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
         if (n != fr)
             std::fprintf(stderr, "%s: the library replied %zu records, SQLite %zu rows\n", q.name, n, fr);
         std::string target = q.targetMs > 0 ? "<" + std::to_string(static_cast<int>(q.targetMs)) : "-";
-        const char *met = q.targetMs <= 0 ? "-" : libT.first < q.targetMs ? "met" : "NOT met";
-        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\t%zu\t%s\t%s\n", q.name, libT.first, libT.second, floorT.first,
-                    floorT.second, fr, target.c_str(), met);
+        const char *met = q.targetMs <= 0 ? "-" : libT.median < q.targetMs ? "met" : "NOT met";
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%zu\t%s\t%s\n", q.name, libT.median, libT.min,
+                    libT.cpuMedian, floorT.median, floorT.min, floorT.cpuMedian, fr, target.c_str(), met);
     }
     sqlite3_close(db);
     return 0;

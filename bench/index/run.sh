@@ -38,15 +38,15 @@ mpd_full=$(awk -F'\t' 'NR > 1 {print $2}' "$WORK/mpd.tsv" | median)
 mpd_nochange=$(awk -F'\t' 'NR > 1 {print $4}' "$WORK/mpd.tsv" | median)
 mpd_songs=$(awk -F'\t' 'NR == 2 {print $8}' "$WORK/mpd.tsv")
 naive() { awk -F'\t' -v r="$ROWS" -v q="$1" '$1 == r && $2 == "none" && $3 == q {print $4}' "$WORK/floor.txt"; }
-echo "== summary (medians; ms unless marked)"
-printf '%-16s %-16s %-42s %-12s %s\n' figure ours "peer / floor" target verdict
+echo "== summary (medians; ms unless marked; cpu: CPU ms of the whole process for one call)"
+printf '%-14s %-22s %-50s %-10s %s\n' figure ours "peer / floor" target verdict
 awk -v o="$ours_fps" -v f="$mpd_full" -v s="$mpd_songs" 'BEGIN {
-  p = s / f; printf "%-16s %-16s %-42s %-12s %s\n", "index_full", sprintf("%.0f files/s", o),
+  p = s / f; printf "%-14s %-22s %-50s %-10s %s\n", "index_full", sprintf("%.0f files/s", o),
   sprintf("mpd %.0f songs/s (x%.2f)", p, o / p), ">= 2x mpd", (o >= 2 * p) ? "met" : "NOT met" }'
 awk -v o="$ours_frac" -v a="$mpd_nochange" -v f="$mpd_full" 'BEGIN {
-  printf "%-16s %-16s %-42s %-12s %s\n", "index_rescan", sprintf("%.1f %% of full", 100 * o),
+  printf "%-14s %-22s %-50s %-10s %s\n", "index_rescan", sprintf("%.1f %% of full", 100 * o),
   sprintf("mpd %.1f %% of its full", 100 * a / f), "< 5 %", (o < 0.05) ? "met" : "NOT met" }'
 awk -F'\t' -v na="$(naive b)" -v nc="$(naive c)" -v ns="$(naive a)" '
   NR > 1 { n = $1 == "albums" ? na : $1 == "history" ? nc : $1 == "search_rare" ? ns : "";
-           printf "%-16s %-16s %-42s %-12s %s\n", $1, $2, "same statement " $4 (n != "" ? ", naive " n : ""),
-                  $7, $8 }' "$WORK/ours-queries.txt"
+           printf "%-14s %-22s %-50s %-10s %s\n", $1, $2 " (cpu " $4 ")",
+                  "same statement " $5 " (cpu " $7 ")" (n != "" ? ", naive " n : ""), $9, $10 }' "$WORK/ours-queries.txt"

@@ -24,7 +24,8 @@ class LibraryTabs : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
-    // The tab shown before the current one, while the pages slide.
+    // The tab shown before the current one. Only these two pages are built
+    // (so only they ask the index) while the pages slide.
     Q_PROPERTY(int previousIndex READ previousIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int count READ count CONSTANT)
     // Each: {glyph, label, view}.
@@ -48,10 +49,6 @@ public:
     int previousIndex() const { return m_previous; }
     // Out-of-range indexes are ignored. Records the index for restoration.
     void setCurrentIndex(int index);
-
-    // The page of tab i is built (so its query runs) only while it is the
-    // current or the one sliding away.
-    Q_INVOKABLE bool pageLive(int index) const { return index == m_index || index == m_previous; }
 
     // Moves to the restored index without animation (the views see
     // previousIndex equal to it).

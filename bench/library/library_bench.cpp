@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
@@ -23,6 +24,19 @@
 namespace {
 
 QElapsedTimer sinceStart;
+
+// Every item under root in the visual tree (delegates of views included).
+QList<QQuickItem *> itemsUnder(QQuickItem *root)
+{
+    QList<QQuickItem *> all;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        all.append(item);
+        pending.append(item->childItems());
+    }
+    return all;
+}
 
 long statusKb(const char *field)
 {
@@ -38,8 +52,8 @@ long statusKb(const char *field)
 
 QQuickItem *visibleNamed(QQuickWindow *window, const QString &name)
 {
-    for (QQuickItem *item : window->contentItem()->findChildren<QQuickItem *>(name)) {
-        if (item->isVisible())
+    for (QQuickItem *item : itemsUnder(window->contentItem())) {
+        if (item->objectName() == name && item->isVisible())
             return item;
     }
     return nullptr;
@@ -50,7 +64,7 @@ std::pair<int, int> loadingInView(QQuickItem *page)
 {
     const QRectF view = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
     int loading = 0, shown = 0;
-    for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+    for (QQuickItem *item : itemsUnder(page)) {
         if (!item->inherits("QQuickImage") || !item->isVisible())
             continue;
         if (!item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).intersects(view))
@@ -101,7 +115,7 @@ int main(int argc, char **argv)
         return 1;
     window->resize(1280, 800);
     window->show();
-    auto *tabs = window->contentItem()->findChild<LibraryTabs *>();
+    auto *tabs = window->findChild<LibraryTabs *>();
     tabs->setCurrentIndex(1);
 
     QQuickItem *page = nullptr;
@@ -125,7 +139,7 @@ int main(int argc, char **argv)
     swapped.wait(1000);
     std::printf("start to albums tab fully drawn: %.0f ms (target 1000)\n", double(sinceStart.elapsed()));
 
-    auto *sections = page->findChild<QQuickItem *>(QStringLiteral("sections"));
+    auto *sections = visibleNamed(window, QStringLiteral("sections"));
     int albums = 0;
     for (int r = 0; r < state->rows()->rowCount(); ++r)
         albums += state->rows()->data(state->rows()->index(r), GroupRows::ItemsRole).toList().size();

@@ -181,30 +181,38 @@ Timing timeIt(int runs, F f) {
 
 int runIndex(const char *lib, const std::string &corpus, const std::string &work, int runs) {
     Lib l(lib);
-    std::vector<double> full, rescan;
+    std::vector<double> full, rescan, fullCpu, rescanCpu;
     int64_t files = 0;
     for (int r = 0; r < runs; ++r) {
         std::string dir = work + "/index-run" + std::to_string(r);
         std::filesystem::remove_all(dir);
+        const double c0 = processCpuMs();
         auto t0 = Clock::now();
         files = l.indexFolder(dir, corpus).number;
         auto t1 = Clock::now();
+        const double c1 = processCpuMs();
         int64_t again = l.indexFolder(dir, corpus).number;
         auto t2 = Clock::now();
+        const double c2 = processCpuMs();
         if (again != 0)
             std::fprintf(stderr, "rescan rewrote %lld files\n", static_cast<long long>(again));
         full.push_back(ms(t1 - t0));
         rescan.push_back(ms(t2 - t1));
-        std::printf("run %d\tfull_s %.3f\trescan_s %.3f\tfiles %lld\n", r + 1, full.back() / 1000,
-                    rescan.back() / 1000, static_cast<long long>(files));
+        fullCpu.push_back(c1 - c0);
+        rescanCpu.push_back(c2 - c1);
+        std::printf("run %d\tfull_s %.3f\trescan_s %.3f\tfull_cpu_s %.3f\trescan_cpu_s %.3f\tfiles %lld\n", r + 1,
+                    full.back() / 1000, rescan.back() / 1000, fullCpu.back() / 1000, rescanCpu.back() / 1000,
+                    static_cast<long long>(files));
     }
-    std::sort(full.begin(), full.end());
-    std::sort(rescan.begin(), rescan.end());
-    double f = full[full.size() / 2], s = rescan[rescan.size() / 2];
-    std::printf("index_full\tmedian_s %.3f\tfiles %lld\tfiles_per_s %.0f\n", f / 1000, static_cast<long long>(files),
-                files / (f / 1000));
-    std::printf("index_rescan\tmedian_s %.3f\tfraction_of_full %.4f\ttarget <0.05\t%s\n", s / 1000, s / f,
-                s / f < 0.05 ? "met" : "NOT met");
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double f = median(full), s = median(rescan), fc = median(fullCpu), sc = median(rescanCpu);
+    std::printf("index_full\tmedian_s %.3f\tfiles %lld\tfiles_per_s %.0f\tcpu_s %.3f\n", f / 1000,
+                static_cast<long long>(files), files / (f / 1000), fc / 1000);
+    std::printf("index_rescan\tmedian_s %.3f\tfraction_of_full %.4f\ttarget <0.05\t%s\tcpu_s %.3f\tcpu_fraction %.4f\n",
+                s / 1000, s / f, s / f < 0.05 ? "met" : "NOT met", sc / 1000, sc / fc);
     return 0;
 }
 

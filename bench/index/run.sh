@@ -32,10 +32,14 @@ python3 "$shared/query-floor.py" --rows "$ROWS" --runs 5 --dir "$WORK/floor" | t
 echo "== load after: $(uptime)"
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-ours_fps=$(awk '$1 == "index_full" {print $7}' "$WORK/ours-index.txt")
-ours_frac=$(awk '$1 == "index_rescan" {print $5}' "$WORK/ours-index.txt")
+# The value after KEY on index_bench's line NAME.
+ours() { awk -v n="$1" -v k="$2" '$1 == n {for (i = 2; i < NF; i++) if ($i == k) print $(i + 1)}' "$WORK/ours-index.txt"; }
+ours_fps=$(ours index_full files_per_s); ours_frac=$(ours index_rescan fraction_of_full)
+ours_cfrac=$(ours index_rescan cpu_fraction)
 mpd_full=$(awk -F'\t' 'NR > 1 {print $2}' "$WORK/mpd.tsv" | median)
 mpd_nochange=$(awk -F'\t' 'NR > 1 {print $4}' "$WORK/mpd.tsv" | median)
+mpd_full_cpu=$(awk -F'\t' 'NR > 1 {print $3}' "$WORK/mpd.tsv" | median)
+mpd_nochange_cpu=$(awk -F'\t' 'NR > 1 {print $5}' "$WORK/mpd.tsv" | median)
 mpd_songs=$(awk -F'\t' 'NR == 2 {print $8}' "$WORK/mpd.tsv")
 naive() { awk -F'\t' -v r="$ROWS" -v q="$1" '$1 == r && $2 == "none" && $3 == q {print $4}' "$WORK/floor.txt"; }
 echo "== summary (medians; ms unless marked; cpu: CPU ms of the whole process for one call)"
@@ -43,9 +47,11 @@ printf '%-14s %-22s %-50s %-10s %s\n' figure ours "peer / floor" target verdict
 awk -v o="$ours_fps" -v f="$mpd_full" -v s="$mpd_songs" 'BEGIN {
   p = s / f; printf "%-14s %-22s %-50s %-10s %s\n", "index_full", sprintf("%.0f files/s", o),
   sprintf("mpd %.0f songs/s (x%.2f)", p, o / p), ">= 2x mpd", (o >= 2 * p) ? "met" : "NOT met" }'
-awk -v o="$ours_frac" -v a="$mpd_nochange" -v f="$mpd_full" 'BEGIN {
-  printf "%-14s %-22s %-50s %-10s %s\n", "index_rescan", sprintf("%.1f %% of full", 100 * o),
-  sprintf("mpd %.1f %% of its full", 100 * a / f), "< 5 %", (o < 0.05) ? "met" : "NOT met" }'
+awk -v o="$ours_frac" -v c="$ours_cfrac" -v a="$mpd_nochange" -v f="$mpd_full" \
+    -v ac="$mpd_nochange_cpu" -v fc="$mpd_full_cpu" 'BEGIN {
+  printf "%-14s %-22s %-50s %-10s %s\n", "index_rescan", sprintf("%.1f %% (cpu %.1f %%)", 100 * o, 100 * c),
+  sprintf("mpd %.1f %% of its full (cpu %.1f %%)", 100 * a / f, fc > 0 ? 100 * ac / fc : 0), "< 5 %",
+  (o < 0.05) ? "met" : "NOT met" }'
 awk -F'\t' -v na="$(naive b)" -v nc="$(naive c)" -v ns="$(naive a)" '
   NR > 1 { n = $1 == "albums" ? na : $1 == "history" ? nc : $1 == "search_rare" ? ns : "";
            printf "%-14s %-22s %-50s %-10s %s\n", $1, $2 " (cpu " $4 ")",

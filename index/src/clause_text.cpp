@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace vorlane {
 namespace {
@@ -122,11 +123,6 @@ struct Reader {
     }
 };
 
-std::size_t utf8Chars(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 } // namespace
 
 bool hasGroupBy(const std::string &text) { return findWords(text, "GROUP", "BY") != std::string::npos; }
@@ -162,17 +158,23 @@ std::optional<std::string> searchMatchQuery(const std::string &clause) {
             continue;
         std::string_view run(pattern->data() + from, i - from);
         from = i + 1;
-        if (utf8Chars(run) < 3)
-            continue;
-        if (!query.empty())
-            query += " AND ";
-        query += '"';
-        for (char c : run) {
-            query += c;
-            if (c == '"')
-                query += '"';
+        // Start of each character of the run, and the run's end.
+        std::vector<std::size_t> starts;
+        for (std::size_t k = 0; k < run.size(); ++k)
+            if ((static_cast<unsigned char>(run[k]) & 0xC0) != 0x80)
+                starts.push_back(k);
+        starts.push_back(run.size());
+        for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
+            if (!query.empty())
+                query += " AND ";
+            query += '"';
+            for (char ch : run.substr(starts[c], starts[c + 3] - starts[c])) {
+                query += ch;
+                if (ch == '"')
+                    query += '"';
+            }
+            query += '"';
         }
-        query += '"';
     }
     if (query.empty())
         return std::nullopt;

@@ -20,12 +20,13 @@ std::string groupedSql(const std::string &filter, const std::string &order);
 
 // For the search box's clause, exactly "Field1" LIKE '<pattern>' (quotes
 // around Field1 optional, blanks free), an FTS5 query for media_text that
-// matches every row the LIKE matches, and usually few others: each run of
-// three or more characters between the wildcards % and _ becomes a phrase,
-// and the phrases are joined by AND. The trigram index folds case more widely
-// than LIKE does, so it can only add rows, never lose one; the clause itself
-// still decides. nullopt for any other clause, or when no run is long enough
-// for the trigram index (it would then read every row anyway).
+// matches every row the LIKE matches, and usually few others: every three
+// consecutive characters of every run between the wildcards % and _, joined
+// by AND. Such a query also takes rows holding the pieces apart, and the
+// trigram index folds case more widely than LIKE does: both only add rows,
+// never lose one, and the clause itself still decides. nullopt for any other
+// clause, or when no run is three characters long (the trigram index would
+// then read every row anyway).
 std::optional<std::string> searchMatchQuery(const std::string &clause);
 
 } // namespace vorlane

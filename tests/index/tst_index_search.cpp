@@ -77,7 +77,7 @@ private slots:
             u"First Light Ann Artist Alpha 02 First.mp3"_s, u"CAFÉ del Mar"_s, u"café au lait"_s, u"Cafe Tacuba"_s,
             u"x_y underscore"_s, u"xzy"_s, u"100% pure"_s, u"1000 pure"_s, u"Rock 'n' Roll"_s, u"ÉTÉ en été"_s,
             u"日本語のうた"_s, u"ab"_s, u"AbC"_s, u"Kelvin \u212A"_s, u"Kelvin k"_s, u"İstanbul"_s, u"istanbul"_s,
-            u"say \"hi\" there"_s};
+            u"say \"hi\" there"_s, u"abc then bcd"_s};
         for (int i = 0; i < texts.size(); ++i)
             insert(u"/m/%1.mp3"_s.arg(i), texts[i]);
         exec(u"INSERT INTO media (Field1, FieldA) VALUES (NULL, '/m/null.mp3')"_s);
@@ -104,8 +104,9 @@ private slots:
         QTest::newRow("kelvin sign is not k") << u"vin k"_s << 1;
         QTest::newRow("dotted capital I") << u"istanbul"_s << 1;
         QTest::newRow("short: scan") << u"ab"_s << 2;
-        QTest::newRow("everything") << QString() << 18;
-        QTest::newRow("only wildcards") << u"%_%"_s << 18;
+        QTest::newRow("pieces apart, not together") << u"abcd"_s << 0;
+        QTest::newRow("everything") << QString() << 19;
+        QTest::newRow("only wildcards") << u"%_%"_s << 19;
         QTest::newRow("nothing") << u"zzq"_s << 0;
     }
     void sameAsLike() {

@@ -68,6 +68,11 @@ BufferPool<std::vector<IxdRows::Record>> &IxdRows::recordPool() {
     return pool;
 }
 
+void IxdRows::preparePools() {
+    textPool();
+    recordPool();
+}
+
 IxdRows::IxdRows() : buffer_(textPool().take()), records_(recordPool().take()) {}
 
 IxdRows::~IxdRows() {

@@ -33,6 +33,8 @@ public:
     ~IxdRows();
     IxdRows(const IxdRows &) = delete;
     IxdRows &operator=(const IxdRows &) = delete;
+    // Builds the pools the buffers come from (see prepareReplyBuffers).
+    static void preparePools();
 
     // Appends the record of the statement's current row; returns its index.
     std::uint32_t append(const sql::Stmt &st);

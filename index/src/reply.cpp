@@ -113,6 +113,11 @@ void post(std::int64_t port, const utils_reply &reply) {
 
 void setPostFunction(utils_post_fn fn) { g_post.store(fn); }
 
+void prepareReplyBuffers() {
+    nodePool();
+    IxdRows::preparePools();
+}
+
 void postSuccess(std::int64_t port, const Value &value) {
     CView view(value);
     utils_reply reply{};

@@ -17,4 +17,8 @@ void postSuccess(std::int64_t port, const Value &value);
 void postError(std::int64_t port, const std::string &code, const std::string &message,
                const Value &details = {});
 
+// Builds the pools of reply buffers early, so that they outlive the threads
+// that use them (statics go in reverse order of construction).
+void prepareReplyBuffers();
+
 } // namespace vorlane

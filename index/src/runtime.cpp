@@ -1,5 +1,6 @@
 #include "runtime.h"
 
+#include "reply.h"
 #include "store.h"
 
 #include <cstdio>
@@ -101,7 +102,10 @@ namespace {
 struct Queues {
     TaskQueue pool{"reader", 3};
     TaskQueue write{"writer", 1};
-    Queues() { Store::prepareRegistry(); }
+    Queues() {
+        Store::prepareRegistry();
+        prepareReplyBuffers();
+    }
     ~Queues() {
         write.shutdown();
         pool.shutdown();

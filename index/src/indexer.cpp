@@ -1,5 +1,6 @@
 #include "indexer.h"
 
+#include "folder_walk.h"
 #include "media_kinds.h"
 #include "reply.h"
 #include "rows.h"
@@ -7,162 +8,21 @@
 #include "store.h"
 #include "tags.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 
 namespace vorlane {
 namespace {
 
 constexpr std::size_t kBatch = 512;
 
-struct Candidate {
-    std::string path;
-    FileStat stat;
-};
-
-// What the index holds for a file under the folder being walked.
-struct Known {
-    std::int64_t id;
-    FileStat stat;
-    bool seen = false;
-};
-
-struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using KnownRows = std::unordered_map<std::string, Known, PathHash, std::equal_to<>>;
-
 std::string trimSeparators(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr) {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, flags) != 0)
-        return std::nullopt;
-    if (isDir)
-        *isDir = S_ISDIR(st.st_mode);
-    if (!S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStat{static_cast<std::int64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-// A walk of a folder against the rows the index holds under it (one query
-// for all of them beforehand): only files that are new or whose size or
-// modification time changed come out, so a walk over an unchanged library
-// costs one stat per file relative to its open directory and no SQL.
-// Hidden entries are skipped, links to directories are not followed (no
-// loops), unreadable directories and names that are not UTF-8 are counted.
-class FolderWalk {
-public:
-    explicit FolderWalk(KnownRows known) : known_(std::move(known)) {}
-
-    void run(const std::string &folder) {
-        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        path_ = folder == "/" ? std::string() : folder;
-        if (fd < 0)
-            ++skipped;
-        else
-            walk(fd, 0, isUtf8(path_));
-        for (auto &[path, k] : known_)
-            if (!k.seen)
-                gone.push_back(k.id);
-    }
-
-    std::vector<Candidate> todo;     // new or changed files
-    std::vector<std::int64_t> gone;  // rows of files no longer there
-    std::int64_t found = 0, skipped = 0;
-
-private:
-    // Walks the directory open as `fd` (taking it over), whose path is path_.
-    void walk(int fd, int depth, bool pathUtf8) {
-        DIR *d = ::fdopendir(fd);
-        if (!d) {
-            ::close(fd);
-            ++skipped;
-            return;
-        }
-        std::vector<std::string> subdirs;
-        const std::size_t base = path_.size();
-        while (dirent *e = ::readdir(d)) {
-            const char *name = e->d_name;
-            if (name[0] == '.')
-                continue;
-            const unsigned char type = e->d_type;
-            if (type == DT_DIR) {
-                subdirs.emplace_back(name);
-                continue;
-            }
-            if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
-                continue;
-            bool isDir = false;
-            if (classifyName(name) == MediaKind::None) {
-                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdirs.emplace_back(name);
-                continue;
-            }
-            if (!pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
-                ++skipped;
-                continue;
-            }
-            auto st = statAt(::dirfd(d), name, 0);
-            if (!st) { // a dangling link, or a directory named like media
-                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdirs.emplace_back(name);
-                continue;
-            }
-            ++found;
-            path_.append("/").append(name);
-            auto it = known_.find(std::string_view(path_));
-            if (it == known_.end()) {
-                todo.push_back({path_, *st});
-            } else {
-                it->second.seen = true;
-                if (it->second.stat.size != st->size || it->second.stat.mtimeNs != st->mtimeNs)
-                    todo.push_back({path_, *st});
-            }
-            path_.resize(base);
-        }
-        if (depth < 64) {
-            for (const auto &sub : subdirs) {
-                int subFd = ::openat(::dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                path_.append("/").append(sub);
-                if (subFd < 0)
-                    ++skipped;
-                else
-                    walk(subFd, depth + 1, pathUtf8 && isUtf8(sub));
-                path_.resize(base);
-            }
-        }
-        ::closedir(d);
-    }
-
-    KnownRows known_;
-    std::string path_;
-};
-
-// Loads path -> (id, size, mtime) of the rows under `folder`.
-KnownRows knownRows(sql::Db &db, const std::string &folder) {
-    KnownRows known;
-    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
-    std::string base = folder == "/" ? "" : folder;
-    st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
-    while (st.step())
-        known.emplace(st.text(1), Known{st.i64(0), FileStat{st.i64(2), st.i64(3)}});
-    return known;
 }
 
 // One indexing run: a whole folder (walk) or a given list of files.
@@ -219,12 +79,11 @@ void IndexRun::answer(const std::function<void(std::int64_t)> &fn) {
 void IndexRun::plan() {
     sql::Db &db = store_->writeDb();
     if (!list_) {
-        FolderWalk walk(knownRows(db, folder_));
-        walk.run(folder_);
-        todo_ = std::move(walk.todo);
-        gone_ = std::move(walk.gone);
-        found_ = walk.found;
-        skipped_ = walk.skipped;
+        FolderChanges changes = walkFolder(db, folder_);
+        todo_ = std::move(changes.todo);
+        gone_ = std::move(changes.gone);
+        found_ = changes.found;
+        skipped_ = changes.skipped;
         planned_ = true;
         return;
     }
@@ -239,6 +98,10 @@ void IndexRun::plan() {
             continue;
         }
         st.bind(1, path);
+        struct Known {
+            std::int64_t id;
+            FileStat stat;
+        };
         std::optional<Known> known;
         if (st.step())
             known = Known{st.i64(0), FileStat{st.i64(1), st.i64(2)}};

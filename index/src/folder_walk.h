@@ -1,0 +1,34 @@
+// Walking a folder against what the index holds under it: one query for all
+// of the folder's rows, then a walk that stats each file relative to its open
+// directory, so that a walk over an unchanged library costs one stat per
+// file and no SQL at all.
+//
+// Thread: the writer (reads through its connection).
+#pragma once
+
+#include "rows.h"
+#include "sqlite.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+
+struct Candidate {
+    std::string path;
+    FileStat stat;
+};
+
+struct FolderChanges {
+    std::vector<Candidate> todo;    // media files that are new or changed (size, modification time)
+    std::vector<std::int64_t> gone; // rows whose file is no longer there
+    std::int64_t found = 0;         // media files found
+    std::int64_t skipped = 0;       // unreadable folders, names that are not UTF-8
+};
+
+// Hidden entries are skipped, links to files are taken, links to directories
+// are not followed (no loops).
+FolderChanges walkFolder(sql::Db &db, const std::string &folder);
+
+} // namespace vorlane

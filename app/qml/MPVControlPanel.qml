@@ -1,24 +1,38 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vorlane
 
-// The control panel under the picture: play/pause and the position bar.
-RowLayout {
-    spacing: 12
-    height: 48
+// The control panel under the picture on the player screen: the time, the
+// position bar, and play/pause centred between two equal side blocks (the
+// right one holds the volume control, which widens inside it).
+ColumnLayout {
+    objectName: "controlPanel"
+    spacing: 0
+    implicitHeight: 150
 
-    Button {
-        text: Media.isplaying ? "\u23F8" : "\u25B6"
-        flat: true
-        onClicked: Media.setPause(Media.isplaying)
+    PlayerTimer {
+        large: true
+        Layout.alignment: Qt.AlignHCenter
     }
-    Slider {
+    PlayerSlider {
         Layout.fillWidth: true
-        from: 0
-        to: Media.playerCurrentduration / 1000
-        value: pressed ? value : Media.playerPoistionlistener / 1000
-        // Playback is touched only when the bar is released.
-        onPressedChanged: if (!pressed) Media.seek(value)
+        Layout.leftMargin: 48
+        Layout.rightMargin: 48
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 100
+        Layout.rightMargin: 100
+        spacing: 0
+
+        Item { Layout.preferredWidth: 200; Layout.preferredHeight: 1 }
+        Item { Layout.fillWidth: true }
+        PlayPause { iconSize: 42 }
+        Item { Layout.fillWidth: true }
+        Item {
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: volume.implicitHeight
+            VolumeSlider { id: volume; anchors.verticalCenter: parent.verticalCenter }
+        }
     }
 }

@@ -1,9 +1,31 @@
 import QtQuick
+import Vorlane
 
-// The now-playing status of the player page's back bar.
-// SEAM: stands in for the player controls issue's PlayingStatus (title and
-// artist link), which replaces this file. Empty while nothing plays.
-Item {
-    implicitWidth: 0
-    implicitHeight: 40
+// The now-playing status of the player page's back bar: the title, and
+// below it artist, album and album artist; the second line opens the album
+// artist's page.
+Column {
+    objectName: "playingStatus"
+
+    Text {
+        text: Player.nowTitle
+        color: "white"
+        font.family: "Jost"
+        font.weight: Font.Bold
+        font.pixelSize: 16
+        style: Text.Outline
+        styleColor: "#66000000"
+    }
+    Text {
+        objectName: "artistLink"
+        text: Player.nowBelow
+        color: "white"
+        font.family: "Jost"
+        font.pixelSize: 14
+        style: Text.Outline
+        styleColor: "#66000000"
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        TapHandler { onTapped: Player.openArtist() }
+    }
 }

@@ -2,15 +2,14 @@ import QtQuick
 import QtQuick.Shapes
 import Vorlane
 
-// The now-playing header of the main page, 200 high.
-// SEAM: stands in for the header of the player screen issue, which replaces
-// this file (live preview, lyric line, time, play/pause, volume, position).
-// What is here is the header with nothing playing: the background band and
-// an empty preview ("?") whose taps already navigate.
+// The now-playing header of the main page, 200 high: a live preview of the
+// current picture on the left; on the right the lyric line, the time,
+// play/pause, the volume and the position bar, shown while the now-playing
+// item has a title. With fullTop the preview opens the player page and the
+// lyric line the text view; without, both go back.
 Item {
     id: top
 
-    // true: the preview opens the player page; false: it goes back.
     property bool fullTop: true
 
     implicitHeight: 200
@@ -27,7 +26,7 @@ Item {
     Item {
         id: preview
         objectName: "preview"
-        width: 150
+        width: 150 * Media.playerVideoView.shownAspectRatio
         height: 150
 
         Shape {
@@ -35,27 +34,75 @@ Item {
             ShapePath {
                 strokeWidth: -1
                 fillGradient: RadialGradient {
-                    centerX: 75; centerY: 75; centerRadius: 75
-                    focalX: 75; focalY: 75
+                    centerX: preview.width / 2; centerY: 75
+                    focalX: preview.width / 2; focalY: 75
+                    centerRadius: Math.min(preview.width, preview.height) / 2
                     GradientStop { position: 0; color: "#ff161616" }
                     GradientStop { position: 1; color: "#ff252525" }
                 }
                 startX: 0; startY: 0
-                PathLine { x: 150; y: 0 }
-                PathLine { x: 150; y: 150 }
+                PathLine { x: preview.width; y: 0 }
+                PathLine { x: preview.width; y: 150 }
                 PathLine { x: 0; y: 150 }
                 PathLine { x: 0; y: 0 }
             }
         }
+        ViewHost {
+            id: previewView
+            objectName: "playview"
+            anchors.fill: parent
+            content: Media.playerVideoView.content
+        }
         Text {
             anchors.centerIn: parent
+            visible: previewView.item === null
             text: "?"
             color: "#66ffffff"
             font.family: "Jost"
             font.pixelSize: 28
         }
         TapHandler {
-            onTapped: top.fullTop ? Navigation.gotoPage(playerPage) : Navigation.goback()
+            onTapped: Player.previewTapped(top.fullTop, playerPage)
+        }
+    }
+
+    Item {
+        id: nowPlaying
+        objectName: "nowPlaying"
+        x: preview.width
+        width: top.width - x
+        height: top.height
+        opacity: Player.nowShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+
+        // The current lyric line.
+        // SEAM: stands in for TextLinePlayer (the lyric line that follows
+        // playback); shows the title until the text player lands.
+        Text {
+            objectName: "lyricLine"
+            x: 20
+            y: 0
+            text: Player.nowTitle
+            color: "white"
+            font.family: "Jost"
+            font.pixelSize: 22
+            TapHandler { onTapped: Player.lyricTapped(top.fullTop) }
+        }
+
+        PlayerSlider {
+            y: 120
+            width: nowPlaying.width
+            height: 30
+            thick: true
+        }
+        Row {
+            x: 20
+            y: 90
+            spacing: 6
+            PlayerTimer { anchors.verticalCenter: parent.verticalCenter }
+            PlayPause { anchors.verticalCenter: parent.verticalCenter }
+            VolumeSlider { anchors.verticalCenter: parent.verticalCenter }
         }
     }
 

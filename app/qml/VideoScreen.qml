@@ -1,16 +1,101 @@
 import QtQuick
 import Vorlane
 
-// The player screen.
-// SEAM: stands in for the player screen issue's VideoScreen (the video or
-// picture, its control area and file strip, and the playback keys), which
-// replaces this file. Until then it shows what it shows with nothing open.
+// The player screen: the video or picture over the whole page; on pointer
+// activity a control area fades in at the bottom (the control panel and a
+// strip of neighbouring files). Takes the keyboard focus when shown and
+// hands every key press to its state.
 FocusScope {
-    Text {
-        anchors.centerIn: parent
-        text: qsTr("Wait")
-        color: "#66ffffff"
-        font.family: "Jost"
-        font.pixelSize: 18
+    id: screen
+
+    objectName: "videoScreen"
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = screenState.key(event.key, event.modifiers, event.isAutoRepeat) }
+
+    VideoScreenState { id: screenState }
+
+    Hoverlay {
+        anchors.fill: parent
+        alignment: Qt.AlignRight | Qt.AlignVCenter
+
+        // The main content; the video view letterboxes itself.
+        Item {
+            anchors.fill: parent
+            ViewHost {
+                id: main
+                objectName: "playview"
+                anchors.fill: parent
+                content: Media.playerVideoView.content
+            }
+            Text {
+                visible: main.item === null
+                anchors.centerIn: parent
+                text: qsTr("Wait")
+                color: "#66ffffff"
+                font.family: "Jost"
+                font.pixelSize: 18
+            }
+        }
+
+        overlay: Item {
+            width: screen.width
+            height: screen.height
+
+            Rectangle {
+                anchors.fill: controls
+                color: "#5e000000"
+            }
+            Column {
+                id: controls
+                objectName: "controlArea"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                topPadding: 20
+
+                ViewHost {
+                    id: panel
+                    width: controls.width
+                    height: item ? item.implicitHeight : wait.implicitHeight
+                    content: Media.playerControlPanelV
+                    Text {
+                        id: wait
+                        visible: panel.item === null
+                        anchors.centerIn: parent
+                        text: qsTr("Wait")
+                        color: "#66ffffff"
+                        font.family: "Jost"
+                        font.pixelSize: 18
+                    }
+                }
+                Item {
+                    width: controls.width
+                    height: 69
+                    // A space bar: the strip has nothing to show yet.
+                    Item {
+                        anchors.centerIn: parent
+                        visible: !screenState.delivered
+                        width: 40
+                        height: 12
+                        opacity: 0.5
+                        Rectangle { x: 0; y: 0; width: 2; height: 12; color: "white" }
+                        Rectangle { x: 0; y: 10; width: 40; height: 2; color: "white" }
+                        Rectangle { x: 38; y: 0; width: 2; height: 12; color: "white" }
+                    }
+                    // Made at the first list, so it marks the now-playing
+                    // entry among what was delivered.
+                    Loader {
+                        anchors.fill: parent
+                        active: screenState.delivered
+                        sourceComponent: ImageRange {
+                            objectName: "fileStrip"
+                            showers: screenState.showers
+                            cellHeight: 69
+                            cellWidth: 69
+                            controller: Player.selectioncontroller
+                            onSelect: (i) => screenState.choose(i)
+                        }
+                    }
+                }
+            }
+        }
     }
 }

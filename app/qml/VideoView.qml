@@ -1,9 +1,9 @@
 import QtQuick
 import Vorlane
 
-// The player's video, letterboxed on black. `surface` is the player's one
-// video surface; this view draws its texture, so every place that shows
-// the video shares one render.
+// The player's video, letterboxed on black, with the buffering cue over it.
+// `surface` is the player's one video surface; this view draws its
+// texture, so every place that shows the video shares one render.
 Rectangle {
     id: view
     property Item surface
@@ -15,5 +15,33 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
         height: width / Media.playerVideoView.shownAspectRatio
+    }
+
+    // The buffering cue: while a file starts, its picture stands in for the
+    // video; later a small white dot in the bottom-right corner.
+    Item {
+        objectName: "bufferingCue"
+        anchors.fill: parent
+        opacity: Media.buffering ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 1000 } }
+
+        Image {
+            visible: Player.cueShowsCover
+            anchors.centerIn: parent
+            height: parent.height
+            width: parent.width
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            source: visible ? Media.nowPlayingMetad.shower.provider : ""
+        }
+        Rectangle {
+            visible: !Player.cueShowsCover
+            anchors { right: parent.right; bottom: parent.bottom; margins: 10 }
+            width: 10
+            height: 10
+            radius: 5
+            color: "white"
+        }
     }
 }

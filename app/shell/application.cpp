@@ -7,6 +7,8 @@
 #include "images/indeximageprovider.h"
 #include "images/indeximagesource.h"
 #include "playback/media.h"
+#include "playback/player.h"
+#include "library/queries.h"
 #include "shell.h"
 #include "single.h"
 #include "startup.h"
@@ -35,6 +37,9 @@ Application::Application()
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
 {
+    m_player = std::make_unique<Player>(m_media.get(), m_navigation.get(), nullptr);
+    // The now-playing item's record comes from the index.
+    m_media->RequestMetadata = [](QString path) { return RequestMetadata(std::move(path)); };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
 }
 

@@ -10,6 +10,7 @@ class QQmlApplicationEngine;
 class QWindow;
 class Shell;
 class Media;
+class Player;
 class Navigation;
 class Overlays;
 class WindowFrame;
@@ -21,6 +22,7 @@ public:
 
     Shell *shell() const { return m_shell.get(); }
     Media *media() const { return m_media.get(); }
+    Player *player() const { return m_player.get(); }
     Navigation *navigation() const { return m_navigation.get(); }
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
@@ -37,6 +39,7 @@ private:
 
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Media> m_media;
+    std::unique_ptr<Player> m_player;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;

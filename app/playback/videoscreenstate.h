@@ -1,0 +1,64 @@
+// The state of the player screen: its file strip and its keys.
+#pragma once
+
+#include "library/folders.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+class Media;
+
+// One per player screen, made with it.
+//
+// The strip is filled once, when the screen is complete, for the path then
+// opened (onsearch): the playlist's entries when that path is one of them,
+// otherwise the pictures and media of the folder that holds it. Files
+// opened later leave the strip as it is. `delivered` stays false until the
+// source has sent a first list (the screen shows a placeholder until then).
+//
+// key() takes the screen's key presses (see playerkeys.h) and acts on the
+// controller. UI thread only.
+class VideoScreenState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    // The strip's entries (Showers), in order.
+    Q_PROPERTY(QVariantList showers READ showers NOTIFY showersChanged)
+    Q_PROPERTY(bool delivered READ delivered NOTIFY deliveredChanged)
+public:
+    explicit VideoScreenState(QObject *parent = nullptr);
+    ~VideoScreenState() override;
+    // Acts on another controller (tests); before the screen completes.
+    void setMedia(Media *media) { m_media = media; }
+
+    QVariantList showers() const;
+    const ShowerList &showerList() const { return m_showers; }
+    bool delivered() const { return m_delivered; }
+
+    // Fills the strip for `path` (nothing for the empty path).
+    void onsearch(const QString &path);
+
+    // Returns whether the key was used.
+    Q_INVOKABLE bool key(int key, int modifiers, bool autoRepeat);
+    // The strip's entry `index` was chosen: open it.
+    Q_INVOKABLE void choose(int index);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void showersChanged();
+    void deliveredChanged();
+
+private:
+    void deliver(const ShowerList &showers);
+
+    QPointer<Media> m_media;
+    ShowerList m_showers;
+    bool m_delivered = false;
+    // Raised by each search and at destruction: an older search stops.
+    std::shared_ptr<quint64> m_searches = std::make_shared<quint64>(0);
+};

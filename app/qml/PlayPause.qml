@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import Vorlane
+
+// Play/pause: a pause symbol while playing, a play symbol otherwise.
+AbstractButton {
+    id: button
+
+    // 0 keeps the default size.
+    property real iconSize: 0
+    readonly property real shownSize: iconSize > 0 ? iconSize : 28
+
+    objectName: "playPause"
+    implicitWidth: shownSize + 16
+    implicitHeight: shownSize + 16
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    Accessible.name: Media.isplaying ? qsTr("Pause") : qsTr("Play")
+    onClicked: Media.setPause(Media.isplaying)
+
+    background: Rectangle {
+        radius: width / 2
+        color: "white"
+        opacity: button.pressed ? 0.18 : button.hovered ? 0.09 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    contentItem: Item {
+        Item {
+            anchors.centerIn: parent
+            width: button.shownSize
+            height: button.shownSize
+
+            // Pause: two bars.
+            Row {
+                visible: Media.isplaying
+                anchors.centerIn: parent
+                spacing: parent.width * 0.18
+                Repeater {
+                    model: 2
+                    Rectangle {
+                        width: button.shownSize * 0.2
+                        height: button.shownSize * 0.7
+                        radius: 1
+                        color: Styles.darktheme().iconColor
+                    }
+                }
+            }
+            // Play: a triangle pointing right.
+            Shape {
+                visible: !Media.isplaying
+                anchors.fill: parent
+                ShapePath {
+                    strokeWidth: -1
+                    fillColor: Styles.darktheme().iconColor
+                    startX: button.shownSize * 0.25; startY: button.shownSize * 0.14
+                    PathLine { x: button.shownSize * 0.85; y: button.shownSize * 0.5 }
+                    PathLine { x: button.shownSize * 0.25; y: button.shownSize * 0.86 }
+                    PathLine { x: button.shownSize * 0.25; y: button.shownSize * 0.14 }
+                }
+            }
+        }
+    }
+}

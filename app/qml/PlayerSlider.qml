@@ -1,0 +1,18 @@
+import QtQuick
+import Vorlane
+
+// The position bar. It seeks only when released; while dragged it shows the
+// drag position and a white thumb.
+SliderTrack {
+    id: bar
+
+    property bool thick: false
+
+    objectName: "playerSlider"
+    sliderState: PlayerSliderState { id: positionState }
+    enabled: positionState.hasRange
+    trackHeight: thick ? 10 : 5
+    activeColor: thick ? "#e1ffffff" : "#ffffffff"
+    inactiveColor: "#63000000"
+    thumbShown: positionState.dragging
+}

@@ -1,0 +1,137 @@
+// What a user sees while a video plays, in the real main window: the
+// header's live preview, then the player page with its control area shown.
+// Screenshots go to <build>/screenshots. Needs OpenGL (Xvfb with Mesa).
+#include "mediafixtures.h"
+#include "playback/media.h"
+#include "shell/application.h"
+#include "shell/navigation.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <clocale>
+
+namespace {
+constexpr int timeout = 20000;
+
+bool near(QColor seen, QColor wanted)
+{
+    return qAbs(seen.red() - wanted.red()) < 60 && qAbs(seen.green() - wanted.green()) < 60
+        && qAbs(seen.blue() - wanted.blue()) < 60;
+}
+} // namespace
+
+class TestPlayerScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void headerShowsTheVideo();
+    void playerPageShowsVideoAndControls();
+
+private:
+    QColor pixel(QPointF at) { return m_window->grabWindow().pixelColor(at.toPoint()); }
+    QQuickItem *find(const char *name, QQuickItem *in = nullptr);
+    void saveShot(const QString &name);
+
+    QTemporaryDir m_dir;
+    QQuickWindow *m_window = nullptr;
+    Media *m_media = nullptr;
+    Navigation *m_navigation = nullptr;
+};
+
+void TestPlayerScreen::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_media = Application::instance().media();
+    m_media->playerSettings.audioOutput = "null";
+    m_navigation = Application::instance().navigation();
+    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    QVERIFY(m_window);
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY2(m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
+             "video needs an OpenGL scene graph; this window renders without it");
+}
+
+QQuickItem *TestPlayerScreen::find(const char *name, QQuickItem *in)
+{
+    QQuickItem *root = in ? in : m_window->contentItem();
+    const auto items = root->findChildren<QQuickItem *>(name);
+    for (QQuickItem *item : items) {
+        if (item->isVisible())
+            return item;
+    }
+    return nullptr;
+}
+
+void TestPlayerScreen::saveShot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + "/screenshots";
+    QDir().mkpath(dir);
+    QVERIFY(m_window->grabWindow().save(dir + "/" + name));
+}
+
+void TestPlayerScreen::headerShowsTheVideo()
+{
+    const QString clip = fixtures::video(m_dir, "clip.mp4", 320, 240, 20);
+    QVERIFY(!clip.isEmpty());
+    m_media->loadMedia(clip);
+    QTRY_VERIFY_WITH_TIMEOUT(m_media->isplaying(), timeout);
+
+    // The preview is 150 high and as wide as the video's 4:3 makes it.
+    QQuickItem *preview = find("preview");
+    QVERIFY(preview);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->width(), 200.0, timeout);
+    const QPointF top = preview->mapToScene({100, 30}), bottom = preview->mapToScene({100, 120});
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(top), Qt::red), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(bottom), Qt::blue), timeout);
+
+    // The timer counts: the header shows a running time.
+    QQuickItem *slider = find("playerSlider");
+    QVERIFY(slider);
+    QTRY_VERIFY_WITH_TIMEOUT(m_media->PlayerPoistionlistener() > 1000000, timeout);
+    saveShot("player-header-video.png");
+}
+
+void TestPlayerScreen::playerPageShowsVideoAndControls()
+{
+    QQuickItem *preview = find("preview");
+    QVERIFY(preview);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({100, 75}).toPoint());
+    QTRY_COMPARE(m_navigation->depth(), 2);
+    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
+    QVERIFY(page);
+
+    // The pointer moves: the control area fades in.
+    QQuickItem *controls = find("controlArea", page);
+    QVERIFY(controls);
+    for (int x = 600; x < 700; x += 20)
+        QTest::mouseMove(m_window, QPoint(x, 300));
+    QTRY_COMPARE_WITH_TIMEOUT(controls->parentItem()->parentItem()->opacity(), 1.0, timeout);
+    QVERIFY(find("playerSlider", page));
+    QVERIFY(find("controlPanel", page));
+
+    // 1280 x 800 letterboxed 4:3: the video is 1067 wide, red above the
+    // middle; the area above the controls shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 150}), Qt::red), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
+    saveShot("player-page-overlay.png");
+    m_media->stop();
+}
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    TestPlayerScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_playerscreen.moc"

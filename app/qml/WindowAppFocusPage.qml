@@ -8,6 +8,7 @@ WindowApp {
 
     Hoverlay {
         anchors.fill: parent
+        focus: true
         alignment: Qt.AlignTop | Qt.AlignLeft
         overlay: Row {
             height: 50

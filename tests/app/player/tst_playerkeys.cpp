@@ -60,7 +60,9 @@ void TestPlayerKeys::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_media->isplaying(), timeout);
 
     // Open the player page as a user does: tap the header's preview.
-    auto *preview = m_window->contentItem()->findChild<QQuickItem *>("preview");
+    auto *home = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
+    QVERIFY(home);
+    auto *preview = home->findChild<QQuickItem *>("preview");
     QVERIFY(preview);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 75}).toPoint());
     QTRY_COMPARE(m_navigation->depth(), 2);

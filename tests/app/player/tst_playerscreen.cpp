@@ -60,11 +60,18 @@ void TestPlayerScreen::initTestCase()
 
 QQuickItem *TestPlayerScreen::find(const char *name, QQuickItem *in)
 {
-    QQuickItem *root = in ? in : m_window->contentItem();
-    const auto items = root->findChildren<QQuickItem *>(name);
-    for (QQuickItem *item : items) {
-        if (item->isVisible())
-            return item;
+    QQuickItem *root = in ? in : m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
+    if (!root)
+        return nullptr;
+    // Through the item tree: views made by the controller's components are
+    // items of the page without being its QObject children.
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == QLatin1String(name))
+            return child;
+        if (QQuickItem *found = find(name, child))
+            return found;
     }
     return nullptr;
 }

@@ -53,7 +53,7 @@ Media *Media::create(QQmlEngine *, QJSEngine *)
 void Media::setMainWindow(QWindow *window)
 {
     m_mainWindow = window;
-    if (QQmlEngine *engine = qmlEngine(window))
+    if (QQmlEngine *engine = window ? qmlEngine(window) : nullptr)
         m_views.setEngine(engine);
 }
 

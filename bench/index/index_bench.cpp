@@ -165,7 +165,8 @@ double processCpuMs() {
 
 template <typename F>
 Timing timeIt(int runs, F f) {
-    f(); // warm-up
+    for (int i = 0; i < 3; ++i) // warm-up: the library answers on any of its three reader threads
+        f();
     std::vector<double> t, c;
     for (int i = 0; i < runs; ++i) {
         const double c0 = processCpuMs();
@@ -225,7 +226,8 @@ int runRescan(const char *lib, const std::string &corpus, const std::string &wor
         if (l.indexFolder(dir, corpus).number != 0)
             std::fprintf(stderr, "rescan rewrote files\n");
     });
-    std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\n", t.median / 1000, t.min / 1000);
+    std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\tcpu_s %.3f\n", t.median / 1000, t.min / 1000,
+                t.cpuMedian / 1000);
     return 0;
 }
 

@@ -1,13 +1,18 @@
 #include "folder_walk.h"
 
 #include "media_kinds.h"
+#include "runtime.h"
 #include "tags.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <future>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -40,43 +45,111 @@ std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isD
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// One walk (see walkFolder): a directory at a time, its path in path_.
+// One walk (see walkFolder). Directories wait in a queue that several
+// workers take from: the walk is almost all system calls (a stat per file),
+// which run in parallel. The known rows are only looked up meanwhile; each
+// worker marks the ones it finds (each path is found once, by one worker)
+// and keeps its own changes until the end.
 class FolderWalk {
 public:
     explicit FolderWalk(KnownRows known) : known_(std::move(known)) {}
 
-    void run(const std::string &folder) {
-        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        path_ = folder == "/" ? std::string() : folder;
-        if (fd < 0)
-            ++changes.skipped;
-        else
-            walk(fd, 0, isUtf8(path_));
+    FolderChanges run(const std::string &folder) {
+        std::string root = folder == "/" ? std::string() : folder;
+        const bool rootUtf8 = isUtf8(root);
+        queue_.push_back(Dir{std::move(root), 0, rootUtf8});
+        constexpr int kHelpers = 2;
+        std::vector<FolderChanges> parts(kHelpers + 1);
+        std::vector<std::future<void>> helpers;
+        for (int h = 1; h <= kHelpers; ++h)
+            helpers.push_back(onPool([this, &parts, h] { work(parts[static_cast<std::size_t>(h)]); }));
+        work(parts[0]);
+        for (auto &f : helpers)
+            f.get();
+
+        FolderChanges all;
+        for (auto &part : parts) {
+            all.todo.insert(all.todo.end(), std::make_move_iterator(part.todo.begin()),
+                            std::make_move_iterator(part.todo.end()));
+            all.found += part.found;
+            all.skipped += part.skipped;
+        }
+        // In path order, whatever order the workers met them in: new rows get
+        // their ids in that order, the same from one run to the next.
+        std::sort(all.todo.begin(), all.todo.end(),
+                  [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
         for (auto &[path, k] : known_)
             if (!k.seen)
-                changes.gone.push_back(k.id);
+                all.gone.push_back(k.id);
+        return all;
     }
 
-    FolderChanges changes;
-
 private:
-    // Walks the directory open as `fd` (taking it over), whose path is path_.
-    void walk(int fd, int depth, bool pathUtf8) {
-        DIR *d = ::fdopendir(fd);
+    struct Dir {
+        std::string path; // "" for the root folder "/"
+        int depth;
+        bool pathUtf8;
+    };
+
+    // Takes directories from the queue until it is empty and no worker can
+    // add to it any more.
+    void work(FolderChanges &out) {
+        std::vector<Dir> found;
+        for (;;) {
+            Dir dir;
+            {
+                std::unique_lock lock(mutex_);
+                more_.wait(lock, [this] { return !queue_.empty() || busy_ == 0; });
+                if (queue_.empty())
+                    return;
+                dir = std::move(queue_.back());
+                queue_.pop_back();
+                ++busy_;
+            }
+            found.clear();
+            try {
+                read(dir, out, found);
+            } catch (...) { // out of memory: the others must not wait for this one
+                {
+                    std::lock_guard lock(mutex_);
+                    --busy_;
+                }
+                more_.notify_all();
+                throw;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                for (auto &d : found)
+                    queue_.push_back(std::move(d));
+                --busy_;
+            }
+            more_.notify_all();
+        }
+    }
+
+    // Reads one directory: its media files against the known rows, its
+    // subdirectories into `subdirs`.
+    void read(const Dir &dir, FolderChanges &out, std::vector<Dir> &subdirs) {
+        // A subdirectory was a directory, not a link to one, when its parent
+        // was read (see below).
+        DIR *d = ::opendir(dir.path.empty() ? "/" : dir.path.c_str());
         if (!d) {
-            ::close(fd);
-            ++changes.skipped;
+            ++out.skipped;
             return;
         }
-        std::vector<std::string> subdirs;
-        const std::size_t base = path_.size();
+        std::string path = dir.path;
+        const std::size_t base = path.size();
+        auto subdir = [&](const char *name) {
+            if (dir.depth < 64)
+                subdirs.push_back(Dir{dir.path + "/" + name, dir.depth + 1, dir.pathUtf8 && isUtf8(name)});
+        };
         while (dirent *e = ::readdir(d)) {
             const char *name = e->d_name;
             if (name[0] == '.')
                 continue;
             const unsigned char type = e->d_type;
             if (type == DT_DIR) {
-                subdirs.emplace_back(name);
+                subdir(name);
                 continue;
             }
             if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
@@ -84,52 +157,50 @@ private:
             bool isDir = false;
             if (classifyName(name) == MediaKind::None) {
                 if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdirs.emplace_back(name);
+                    subdir(name);
                 continue;
             }
-            if (!pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
-                ++changes.skipped;
+            if (!dir.pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
+                ++out.skipped;
                 continue;
             }
             auto st = statAt(::dirfd(d), name, 0);
             if (!st) { // a dangling link, or a directory named like media
                 if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdirs.emplace_back(name);
+                    subdir(name);
                 continue;
             }
-            ++changes.found;
-            path_.append("/").append(name);
-            auto it = known_.find(std::string_view(path_));
+            ++out.found;
+            path.append("/").append(name);
+            auto it = known_.find(std::string_view(path));
             if (it == known_.end()) {
-                changes.todo.push_back({path_, *st});
+                out.todo.push_back({path, *st});
             } else {
                 it->second.seen = true;
                 if (it->second.stat.size != st->size || it->second.stat.mtimeNs != st->mtimeNs)
-                    changes.todo.push_back({path_, *st});
+                    out.todo.push_back({path, *st});
             }
-            path_.resize(base);
-        }
-        if (depth < 64) {
-            for (const auto &sub : subdirs) {
-                int subFd = ::openat(::dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                path_.append("/").append(sub);
-                if (subFd < 0)
-                    ++changes.skipped;
-                else
-                    walk(subFd, depth + 1, pathUtf8 && isUtf8(sub));
-                path_.resize(base);
-            }
+            path.resize(base);
         }
         ::closedir(d);
     }
 
     KnownRows known_;
-    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::vector<Dir> queue_; // guarded by mutex_
+    int busy_ = 0;           // workers reading a directory; guarded by mutex_
 };
 
 // path -> (id, size, mtime) of the rows under `folder`.
 KnownRows knownRows(sql::Db &db, const std::string &folder) {
     KnownRows known;
+    {
+        sql::Stmt last(db.get(), "SELECT files FROM folders WHERE path = ?1");
+        last.bind(1, folder);
+        if (last.step())
+            known.reserve(static_cast<std::size_t>(last.i64(0)));
+    }
     sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;
     st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
@@ -141,9 +212,7 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
 } // namespace
 
 FolderChanges walkFolder(sql::Db &db, const std::string &folder) {
-    FolderWalk walk(knownRows(db, folder));
-    walk.run(folder);
-    return std::move(walk.changes);
+    return FolderWalk(knownRows(db, folder)).run(folder);
 }
 
 } // namespace vorlane

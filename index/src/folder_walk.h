@@ -1,9 +1,9 @@
 // Walking a folder against what the index holds under it: one query for all
 // of the folder's rows, then a walk that stats each file relative to its open
 // directory, so that a walk over an unchanged library costs one stat per
-// file and no SQL at all.
+// file and no SQL at all. A few pool threads help with the walk.
 //
-// Thread: the writer (reads through its connection).
+// Thread: the writer (reads through its connection; waits for pool work).
 #pragma once
 
 #include "rows.h"
@@ -28,7 +28,7 @@ struct FolderChanges {
 };
 
 // Hidden entries are skipped, links to files are taken, links to directories
-// are not followed (no loops).
+// are not followed (no loops). `todo` comes in path order.
 FolderChanges walkFolder(sql::Db &db, const std::string &folder);
 
 } // namespace vorlane

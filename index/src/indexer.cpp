@@ -43,7 +43,15 @@ public:
     bool coalesced_ = false;
 
 private:
+    // Tags of todo_[from, from + rows.size()), read on the pool.
+    struct BatchRead {
+        std::size_t from = 0;
+        std::vector<FileRow> rows;
+        std::vector<std::future<void>> shares;
+    };
+
     void plan();
+    std::unique_ptr<BatchRead> startRead(std::size_t from);
     void writeBatch();
     void finish();
     void answer(const std::function<void(std::int64_t)> &fn);
@@ -54,6 +62,7 @@ private:
     bool planned_ = false;
     std::vector<Candidate> todo_;
     std::size_t next_ = 0;
+    std::unique_ptr<BatchRead> reading_; // the next batch, being read
     std::vector<std::int64_t> gone_;
     std::int64_t found_ = 0, skipped_ = 0, written_ = 0;
 };
@@ -119,30 +128,44 @@ void IndexRun::plan() {
     planned_ = true;
 }
 
-void IndexRun::writeBatch() {
-    std::size_t end = std::min(todo_.size(), next_ + kBatch);
-    std::size_t count = end - next_;
-    std::vector<FileRow> rows(count);
-    // Tags are read in parallel: a share on each pool thread, one here.
+// The pool reads a batch's tags, a share on each thread. The jobs hold the
+// run, so the batch they fill outlives them whatever becomes of the run.
+std::unique_ptr<IndexRun::BatchRead> IndexRun::startRead(std::size_t from) {
     constexpr std::size_t kShares = 3;
-    std::size_t share = (count + kShares) / (kShares + 1);
-    std::vector<std::future<void>> pending;
-    auto readRange = [this, &rows](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            rows[i - next_] = describeFile(todo_[i].path, todo_[i].stat);
-    };
-    std::size_t pos = next_;
-    for (std::size_t s = 0; s < kShares && pos + share < end; ++s, pos += share)
-        pending.push_back(onPool([readRange, pos, share] { readRange(pos, pos + share); }));
-    readRange(pos, end);
-    for (auto &f : pending)
+    auto batch = std::make_unique<BatchRead>();
+    const std::size_t end = std::min(todo_.size(), from + kBatch);
+    batch->from = from;
+    batch->rows.resize(end - from);
+    const std::size_t share = (end - from + kShares - 1) / kShares;
+    FileRow *rows = batch->rows.data();
+    auto self = shared_from_this();
+    for (std::size_t pos = from; pos < end; pos += share) {
+        const std::size_t to = std::min(end, pos + share);
+        batch->shares.push_back(onPool([self, rows, from, pos, to] {
+            for (std::size_t i = pos; i < to; ++i)
+                rows[i - from] = describeFile(self->todo_[i].path, self->todo_[i].stat);
+        }));
+    }
+    return batch;
+}
+
+// Writes the batch read last, while the pool reads the one after: the tags
+// of the next files are read while these are written.
+void IndexRun::writeBatch() {
+    if (!reading_)
+        reading_ = startRead(next_);
+    std::unique_ptr<BatchRead> batch = std::move(reading_);
+    for (auto &f : batch->shares)
         f.get();
+    const std::size_t end = batch->from + batch->rows.size();
+    if (end < todo_.size())
+        reading_ = startRead(end);
 
     sql::Db &db = store_->writeDb();
     sql::Transaction tx(db);
-    RowWriter(db).upsert(rows);
+    RowWriter(db).upsert(batch->rows);
     tx.commit();
-    written_ += static_cast<std::int64_t>(count);
+    written_ += static_cast<std::int64_t>(batch->rows.size());
     next_ = end;
 }
 

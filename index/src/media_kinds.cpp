@@ -24,8 +24,11 @@ constexpr std::array<std::string_view, 70> kVideo = {
 
 template <std::size_t N>
 bool endsWithAny(std::string_view name, const std::array<std::string_view, N> &list) {
+    if (name.empty())
+        return false;
+    const char last = name.back(); // rules most out at once: every walk asks for every name
     for (auto ext : list)
-        if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext)
+        if (ext.back() == last && name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext)
             return true;
     return false;
 }

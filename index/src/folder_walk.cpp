@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <condition_variable>
 #include <future>
 #include <iterator>
@@ -45,34 +47,70 @@ std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isD
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// path -> (id, size, mtime) of the rows under `folder`.
+KnownRows knownRows(sql::Db &db, const std::string &folder) {
+    KnownRows known;
+    {
+        sql::Stmt last(db.get(), "SELECT files FROM folders WHERE path = ?1");
+        last.bind(1, folder);
+        if (last.step())
+            known.reserve(static_cast<std::size_t>(last.i64(0)));
+    }
+    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
+    std::string base = folder == "/" ? "" : folder;
+    st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
+    while (st.step())
+        known.emplace(st.text(1), Known{st.i64(0), FileStat{st.i64(2), st.i64(3)}});
+    return known;
+}
+
 // One walk (see walkFolder). Directories wait in a queue that several
 // workers take from: the walk is almost all system calls (a stat per file),
-// which run in parallel. The known rows are only looked up meanwhile; each
-// worker marks the ones it finds (each path is found once, by one worker)
-// and keeps its own changes until the end.
+// which run in parallel. The writer loads the known rows meanwhile; until
+// they are there, workers put what they find aside, and afterwards look it
+// up themselves. Each worker marks the rows it finds (each path is found
+// once, by one worker) and keeps its own changes until the end.
 class FolderWalk {
 public:
-    explicit FolderWalk(KnownRows known) : known_(std::move(known)) {}
-
-    FolderChanges run(const std::string &folder) {
+    FolderChanges run(sql::Db &db, const std::string &folder) {
         std::string root = folder == "/" ? std::string() : folder;
         const bool rootUtf8 = isUtf8(root);
         queue_.push_back(Dir{std::move(root), 0, rootUtf8});
-        constexpr int kHelpers = 2;
-        std::vector<FolderChanges> parts(kHelpers + 1);
+        constexpr std::size_t kHelpers = 2;
+        std::vector<Part> parts(kHelpers + 1);
         std::vector<std::future<void>> helpers;
-        for (int h = 1; h <= kHelpers; ++h)
-            helpers.push_back(onPool([this, &parts, h] { work(parts[static_cast<std::size_t>(h)]); }));
-        work(parts[0]);
-        for (auto &f : helpers)
-            f.get();
+        for (std::size_t h = 1; h <= kHelpers; ++h)
+            helpers.push_back(onPool([this, &parts, h] { work(parts[h]); }));
+        std::exception_ptr error;
+        try {
+            known_ = knownRows(db, folder);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        ready_.store(true, std::memory_order_release);
+        try {
+            work(parts[0]);
+        } catch (...) {
+            error = error ? error : std::current_exception();
+        }
+        for (auto &f : helpers) { // all of them, before anything leaves this frame
+            try {
+                f.get();
+            } catch (...) {
+                error = error ? error : std::current_exception();
+            }
+        }
+        if (error)
+            std::rethrow_exception(error);
 
         FolderChanges all;
         for (auto &part : parts) {
-            all.todo.insert(all.todo.end(), std::make_move_iterator(part.todo.begin()),
-                            std::make_move_iterator(part.todo.end()));
-            all.found += part.found;
-            all.skipped += part.skipped;
+            for (auto &c : part.early)
+                compare(std::move(c.path), c.stat, part.changes);
+            all.todo.insert(all.todo.end(), std::make_move_iterator(part.changes.todo.begin()),
+                            std::make_move_iterator(part.changes.todo.end()));
+            all.found += part.changes.found;
+            all.skipped += part.changes.skipped;
         }
         // In path order, whatever order the workers met them in: new rows get
         // their ids in that order, the same from one run to the next.
@@ -90,10 +128,26 @@ private:
         int depth;
         bool pathUtf8;
     };
+    struct Part {
+        FolderChanges changes;
+        std::vector<Candidate> early; // found before the known rows were loaded
+    };
+
+    // A media file found: new, changed or as known.
+    void compare(std::string_view path, const FileStat &st, FolderChanges &out) {
+        auto it = known_.find(path);
+        if (it == known_.end()) {
+            out.todo.push_back({std::string(path), st});
+        } else {
+            it->second.seen = true;
+            if (it->second.stat.size != st.size || it->second.stat.mtimeNs != st.mtimeNs)
+                out.todo.push_back({std::string(path), st});
+        }
+    }
 
     // Takes directories from the queue until it is empty and no worker can
     // add to it any more.
-    void work(FolderChanges &out) {
+    void work(Part &out) {
         std::vector<Dir> found;
         for (;;) {
             Dir dir;
@@ -129,12 +183,12 @@ private:
 
     // Reads one directory: its media files against the known rows, its
     // subdirectories into `subdirs`.
-    void read(const Dir &dir, FolderChanges &out, std::vector<Dir> &subdirs) {
+    void read(const Dir &dir, Part &out, std::vector<Dir> &subdirs) {
         // A subdirectory was a directory, not a link to one, when its parent
         // was read (see below).
         DIR *d = ::opendir(dir.path.empty() ? "/" : dir.path.c_str());
         if (!d) {
-            ++out.skipped;
+            ++out.changes.skipped;
             return;
         }
         std::string path = dir.path;
@@ -161,7 +215,7 @@ private:
                 continue;
             }
             if (!dir.pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
-                ++out.skipped;
+                ++out.changes.skipped;
                 continue;
             }
             auto st = statAt(::dirfd(d), name, 0);
@@ -170,49 +224,27 @@ private:
                     subdir(name);
                 continue;
             }
-            ++out.found;
+            ++out.changes.found;
             path.append("/").append(name);
-            auto it = known_.find(std::string_view(path));
-            if (it == known_.end()) {
-                out.todo.push_back({path, *st});
-            } else {
-                it->second.seen = true;
-                if (it->second.stat.size != st->size || it->second.stat.mtimeNs != st->mtimeNs)
-                    out.todo.push_back({path, *st});
-            }
+            if (ready_.load(std::memory_order_acquire))
+                compare(path, *st, out.changes);
+            else
+                out.early.push_back({path, *st});
             path.resize(base);
         }
         ::closedir(d);
     }
 
-    KnownRows known_;
+    KnownRows known_;               // written before ready_, only read after
+    std::atomic<bool> ready_{false};
     std::mutex mutex_;
     std::condition_variable more_;
     std::vector<Dir> queue_; // guarded by mutex_
     int busy_ = 0;           // workers reading a directory; guarded by mutex_
 };
 
-// path -> (id, size, mtime) of the rows under `folder`.
-KnownRows knownRows(sql::Db &db, const std::string &folder) {
-    KnownRows known;
-    {
-        sql::Stmt last(db.get(), "SELECT files FROM folders WHERE path = ?1");
-        last.bind(1, folder);
-        if (last.step())
-            known.reserve(static_cast<std::size_t>(last.i64(0)));
-    }
-    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
-    std::string base = folder == "/" ? "" : folder;
-    st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
-    while (st.step())
-        known.emplace(st.text(1), Known{st.i64(0), FileStat{st.i64(2), st.i64(3)}});
-    return known;
-}
-
 } // namespace
 
-FolderChanges walkFolder(sql::Db &db, const std::string &folder) {
-    return FolderWalk(knownRows(db, folder)).run(folder);
-}
+FolderChanges walkFolder(sql::Db &db, const std::string &folder) { return FolderWalk().run(db, folder); }
 
 } // namespace vorlane

@@ -114,6 +114,9 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
     store->writeDb_.exec("PRAGMA journal_mode=WAL");
     store->writeDb_.exec("PRAGMA synchronous=NORMAL");
     store->writeDb_.exec("PRAGMA temp_store=MEMORY");
+    // Pages read through the map need no system call: a rescan reads every
+    // row of the folder it walks.
+    store->writeDb_.exec("PRAGMA mmap_size=268435456");
     migrate(store->writeDb_);
     store->hasTextIndex_ = tableExists(store->writeDb_, "media_text");
     store->writeDb_.exec("PRAGMA optimize=0x10002");

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # CPU of the whole program playing a 60-second audio file for 30 s with its
-# main window visible under Xvfb, next to mpv playing the same file in its
-# own window, in the same run. Audio goes to a PulseAudio null sink, so the
-# "streams" column shows whether each program was really playing.
+# main window visible under Xvfb (the header shows the song, its time and
+# position bar), next to mpv playing the same file in its own window, in the
+# same run. Audio goes to a PulseAudio null sink, so the "streams" column
+# shows whether each program was really playing.
+# With -v: a 60-second 1080p video instead, shown on the player page (the
+# header's preview is clicked once the window is up; the pointer then rests,
+# so the control area fades out), next to mpv in a window of the same size.
 #
-#   bench/play-cpu.sh [-r RUNS] [-T SECONDS] [path/to/vorlane]
+#   bench/play-cpu.sh [-v] [-r RUNS] [-T SECONDS] [path/to/vorlane]
 #
 # Default program: build/release/vorlane (cmake --preset release && cmake
 # --build --preset release). Target: at most 1.5 times mpv's CPU.
@@ -12,11 +16,11 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 harness=${VORLANE_BENCH_HARNESS:-$root/../shared/bench/play-cpu.sh}
-runs=3; seconds=30
-while getopts "r:T:h" opt; do
+runs=3; seconds=30; video=0
+while getopts "vr:T:h" opt; do
   case $opt in
-    r) runs=$OPTARG;; T) seconds=$OPTARG;;
-    *) sed -n '2,11p' "$0"; exit 2;;
+    v) video=1;; r) runs=$OPTARG;; T) seconds=$OPTARG;;
+    *) sed -n '2,15p' "$0"; exit 2;;
   esac
 done
 shift $((OPTIND - 1))
@@ -26,13 +30,32 @@ command -v mpv >/dev/null || { echo "mpv is needed for the comparison (scripts/i
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-song=$work/song.mp3
-ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=60" -ac 2 -b:a 192k "$song"
 rows=$work/rows.tsv
-
 echo "# label run cpu_s cpu_% pulse_cpu_s streams alive mem"
-"$harness" -P -r "$runs" -T "$seconds" -l vorlane -o "$rows" -- "$program" "$song"
-"$harness" -P -r "$runs" -T "$seconds" -l mpv -o "$rows" -- mpv --force-window=yes --no-terminal "$song"
+if [ "$video" = 1 ]; then
+  command -v xdotool >/dev/null || { echo "xdotool is needed to open the player page" >&2; exit 1; }
+  media=$work/film.mp4
+  ffmpeg -v error -f lavfi -i "testsrc2=s=1920x1080:r=30:d=60" -f lavfi -i "sine=frequency=440:duration=60" \
+    -pix_fmt yuv420p -c:v libx264 -preset veryfast -crf 23 -c:a aac -shortest "$media"
+  # Starts the program, waits for its window and clicks the header's
+  # preview (top left, under the 1-pixel border) to open the player page.
+  cat > "$work/on-player-page.sh" <<'EOS'
+#!/usr/bin/env bash
+"$@" & pid=$!
+wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+sleep 2
+xdotool mousemove --window "$wid" 60 75 click 1
+wait "$pid"
+EOS
+  chmod +x "$work/on-player-page.sh"
+  "$harness" -P -r "$runs" -T "$seconds" -l vorlane -o "$rows" -- "$work/on-player-page.sh" "$program" "$media"
+  "$harness" -P -r "$runs" -T "$seconds" -l mpv -o "$rows" -- mpv --force-window=yes --no-terminal --geometry=1280x720 "$media"
+else
+  media=$work/song.mp3
+  ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=60" -ac 2 -b:a 192k "$media"
+  "$harness" -P -r "$runs" -T "$seconds" -l vorlane -o "$rows" -- "$program" "$media"
+  "$harness" -P -r "$runs" -T "$seconds" -l mpv -o "$rows" -- mpv --force-window=yes --no-terminal "$media"
+fi
 
 awk -F'\t' '{ cpu[$1] = cpu[$1] " " $3 }
   function median(list,   n, a, i, j, t) {

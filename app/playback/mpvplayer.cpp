@@ -175,9 +175,13 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_FILE_LOADED:
         finishOpens(m_currentEntry, true, false);
+        if (!opening() && m_pendingSeek)
+            sendSeek(*std::exchange(m_pendingSeek, std::nullopt));
         break;
     case MPV_EVENT_END_FILE:
         finishOpens(static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id, false, false);
+        if (!opening())
+            m_pendingSeek.reset();
         break;
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
@@ -276,6 +280,7 @@ void MpvPlayer::renderContextReady()
 
 void MpvPlayer::sendLoadfile(quint64 serial, const QString &path, bool play)
 {
+    m_pendingSeek.reset();
     setPaused(!play);
     const QByteArray file = path.toUtf8();
     const char *args[] = {"loadfile", file.constData(), "replace", nullptr};
@@ -320,6 +325,22 @@ void MpvPlayer::setVolume(double volume)
 }
 
 void MpvPlayer::seekTo(qint64 microseconds)
+{
+    // libmpv refuses a seek while a file loads; it is made once the newest
+    // file has loaded.
+    if (opening()) {
+        m_pendingSeek = microseconds;
+        return;
+    }
+    sendSeek(microseconds);
+}
+
+bool MpvPlayer::opening() const
+{
+    return !m_opens.empty() || !m_waitingForRender.empty();
+}
+
+void MpvPlayer::sendSeek(qint64 microseconds)
 {
     const QByteArray target = QByteArray::number(double(microseconds) / 1e6, 'f', 6);
     const char *args[] = {"seek", target.constData(), "absolute", nullptr};

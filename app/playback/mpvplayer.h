@@ -99,6 +99,9 @@ private:
     void sendLoadfile(quint64 serial, const QString &path, bool play);
     void finishOpens(qint64 entry, bool loaded, bool olderToo);
     void updatePlaying();
+    // True from an open until the newest file opened has loaded or failed.
+    bool opening() const;
+    void sendSeek(qint64 microseconds);
     void reportError(const char *what, int code) const;
 
     const MpvLibrary *m_lib = nullptr;
@@ -113,6 +116,8 @@ private:
     struct QueuedOpen { quint64 serial; QString path; bool play; };
     std::vector<QueuedOpen> m_waitingForRender;
     qint64 m_currentEntry = -1;
+    // A seek asked for while a file was loading.
+    std::optional<qint64> m_pendingSeek;
 
     bool m_pause = false, m_eof = false, m_idle = true;
     bool m_playing = false, m_buffering = false;

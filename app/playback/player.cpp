@@ -90,6 +90,10 @@ void Player::openArtist()
 {
     if (!m_navigation || !m_media)
         return;
+    // The library makes its pages with the views' engine; it learns the
+    // engine when the views first use it, which a player page may precede.
+    if (QQmlEngine *engine = m_navigation->stackView() ? qmlEngine(m_navigation->stackView()) : nullptr)
+        Library::create(engine, engine);
     m_navigation->goback();
     const IDItem item = m_media->NowPlayingMetad();
     QMetaObject::invokeMethod(

@@ -16,10 +16,10 @@ void PlayerSliderState::setMedia(Media *media)
         disconnect(m_media, nullptr, this, nullptr);
     m_media = media;
     if (m_media) {
-        connect(m_media, &Media::playerPoistionlistenerChanged, this, &PlayerSliderState::refresh);
-        connect(m_media, &Media::playerCurrentdurationChanged, this, &PlayerSliderState::refresh);
+        connect(m_media, &Media::playerPoistionlistenerChanged, this, [this] { refresh(false); });
+        connect(m_media, &Media::playerCurrentdurationChanged, this, [this] { refresh(true); });
     }
-    refresh();
+    refresh(true);
 }
 
 void PlayerSliderState::setTrackWidth(qreal width)
@@ -28,7 +28,7 @@ void PlayerSliderState::setTrackWidth(qreal width)
         return;
     m_trackWidth = width;
     emit trackWidthChanged();
-    refresh();
+    refresh(true);
 }
 
 qint64 PlayerSliderState::rangeEnd() const
@@ -55,7 +55,7 @@ void PlayerSliderState::press(qreal x)
     m_dragging = true;
     m_dragValue = valueAt(x);
     emit draggingChanged();
-    refresh();
+    refresh(true);
 }
 
 void PlayerSliderState::move(qreal x)
@@ -63,7 +63,7 @@ void PlayerSliderState::move(qreal x)
     if (!m_dragging)
         return;
     m_dragValue = valueAt(x);
-    refresh();
+    refresh(true);
 }
 
 void PlayerSliderState::release(qreal x)
@@ -76,16 +76,20 @@ void PlayerSliderState::release(qreal x)
     emit draggingChanged();
     if (m_media)
         m_media->Seek(double(target));
-    refresh();
+    refresh(true);
 }
 
-void PlayerSliderState::refresh()
+void PlayerSliderState::refresh(bool now)
 {
     const bool range = hasRange();
     if (range != m_hadRange) {
         m_hadRange = range;
         emit hasRangeChanged();
     }
+    const qint64 second = value() / 1000;
+    if (!now && !m_dragging && second == m_shownSecond)
+        return;
+    m_shownSecond = second;
     const qreal column = slidergeometry::columnOf(double(value()), m_trackWidth, 0, double(rangeEnd()));
     if (column != m_thumbX) {
         m_thumbX = column;

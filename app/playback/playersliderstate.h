@@ -19,8 +19,11 @@ class Media;
 // pointer.
 //
 // The views get the thumb's pixel column (thumbX) for a given track width.
-// It changes only when the thumb moves by a whole pixel, so a playing song
-// redraws the bar a few times a second rather than at every position report.
+// While playing it moves at most once per second of the position, with the
+// time text, so that both change in one frame: every frame redraws the whole
+// window (software OpenGL here), and a song on a wide bar would otherwise
+// move it a pixel ten or twenty times a second. A drag, a seek, a new length
+// or a new width move it at once.
 // UI thread only.
 class PlayerSliderState : public QObject
 {
@@ -59,7 +62,8 @@ signals:
 
 private:
     qint64 valueAt(qreal x) const;
-    void refresh();
+    // `now`: publish the column whatever the second.
+    void refresh(bool now);
 
     QPointer<Media> m_media;
     qreal m_trackWidth = 0;
@@ -67,4 +71,6 @@ private:
     bool m_dragging = false;
     bool m_hadRange = false;
     qint64 m_dragValue = 0;
+    // The second of the value last published.
+    qint64 m_shownSecond = -1;
 };

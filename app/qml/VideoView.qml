@@ -12,6 +12,9 @@ Rectangle {
     ShaderEffect {
         readonly property Item source: view.surface
         visible: view.surface !== null
+        // Video is opaque: drawn without blending, it hides what lies
+        // beneath from the renderer, which then skips filling it.
+        blending: false
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
         height: width / Media.playerVideoView.shownAspectRatio

@@ -228,17 +228,27 @@ void TestPlayerControls::positionBarEmptyRange()
 
 void TestPlayerControls::positionBarMovesByWholePixels()
 {
-    // 100 s over 100 pixels: one pixel a second. Reports 13 times a second
-    // move the thumb once a second, at the half seconds (nearest pixel).
+    // 10 s over 1000 pixels: 100 pixels a second. Reports 13 times a second
+    // move the thumb once per second of the position, to whole pixels.
     PlayerSliderState bar;
     bar.setMedia(m_media.get());
-    bar.setTrackWidth(100);
-    m_media->onDuration(100 * second);
+    bar.setTrackWidth(1000);
+    m_media->onDuration(10 * second);
     QSignalSpy moved(&bar, &PlayerSliderState::thumbXChanged);
-    for (qint64 t = 10 * second; t < 13 * second; t += second / 13)
+    for (qint64 t = second; t < 4 * second; t += second / 13)
         m_media->onPosition(t);
-    QCOMPARE(moved.count(), 4); // 10, then 11, 12 and 13
-    QCOMPARE(bar.thumbX(), 13.0);
+    QCOMPARE(moved.count(), 3); // at 1, 2 and 3 s
+    // The first report of the third second was 3.077 s.
+    QCOMPARE(bar.thumbX(), 308.0);
+    // A report within the second shown moves nothing; one in another
+    // second moves the thumb there.
+    m_media->onPosition(3 * second + second / 2);
+    QCOMPARE(bar.thumbX(), 308.0);
+    m_media->onPosition(7 * second + second / 4);
+    QCOMPARE(bar.thumbX(), 725.0);
+    // A new width is drawn at once.
+    bar.setTrackWidth(500);
+    QCOMPARE(bar.thumbX(), 363.0);
 }
 
 void TestPlayerControls::keyTable_data()

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <functional>
 
 namespace {
 constexpr int timeout = 20000;
@@ -31,7 +32,15 @@ private slots:
 
 private:
     void key(int key, bool autoRepeat = false, Qt::KeyboardModifiers modifiers = {});
-    void pauseAt(qint64 position);
+    // Pauses near `position` and returns where the player settled, or -1.
+    qint64 pauseNear(qint64 position);
+    // The position of a paused player once it has stayed the same for a
+    // quarter of a second. With the null audio output, a paused player
+    // reports a position a fifth of a second before the one it sought to
+    // (its simulated buffer), so tests compare moves with that margin.
+    qint64 settled();
+    // How far the keys moved a paused player.
+    qint64 moveBy(const std::function<void()> &keys);
 
     QTemporaryDir m_dir;
     QStringList m_songs;
@@ -81,14 +90,36 @@ void TestPlayerKeys::key(int key, bool autoRepeat, Qt::KeyboardModifiers modifie
     QGuiApplication::sendEvent(m_window, &release);
 }
 
-void TestPlayerKeys::pauseAt(qint64 position)
+qint64 TestPlayerKeys::pauseNear(qint64 position)
 {
     if (m_media->isplaying()) {
         m_media->setPause(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_media->isplaying(), timeout);
+        if (!QTest::qWaitFor([&] { return !m_media->isplaying(); }, timeout))
+            return -1;
     }
     m_media->seekTime(position);
-    QTRY_COMPARE_WITH_TIMEOUT(m_media->PlayerPoistionlistener() / second, position / second, timeout);
+    const qint64 seen = settled();
+    return qAbs(seen - position) < second / 2 ? seen : -1;
+}
+
+qint64 TestPlayerKeys::settled()
+{
+    qint64 seen = -1;
+    QDeadlineTimer deadline(timeout);
+    for (int still = 0; still < 5 && !deadline.hasExpired();) {
+        QTest::qWait(50);
+        const qint64 now = m_media->PlayerPoistionlistener();
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    return seen;
+}
+
+qint64 TestPlayerKeys::moveBy(const std::function<void()> &keys)
+{
+    const qint64 before = settled();
+    keys();
+    return settled() - before;
 }
 
 void TestPlayerKeys::pageKeysMoveThroughThePlaylist()
@@ -119,22 +150,25 @@ void TestPlayerKeys::spaceToggles()
 
 void TestPlayerKeys::jumpsOncePerPress()
 {
-    pauseAt(10 * second);
+    QVERIFY(pauseNear(10 * second) > 0);
+    const auto aboutSeconds = [](qint64 moved, int seconds) {
+        return qAbs(moved - seconds * second) < second * 3 / 10;
+    };
     // One press and three repeats of D: 3 s forward, once.
-    key(Qt::Key_D);
-    key(Qt::Key_D, true);
-    key(Qt::Key_D, true);
-    key(Qt::Key_D, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_media->PlayerPoistionlistener() / second, 13, timeout);
-    QTest::qWait(300);
-    QCOMPARE(m_media->PlayerPoistionlistener() / second, 13);
-
-    key(Qt::Key_A);
-    key(Qt::Key_A, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_media->PlayerPoistionlistener() / second, 10, timeout);
+    QVERIFY(aboutSeconds(moveBy([this] {
+                             key(Qt::Key_D);
+                             key(Qt::Key_D, true);
+                             key(Qt::Key_D, true);
+                             key(Qt::Key_D, true);
+                         }),
+                         3));
+    QVERIFY(aboutSeconds(moveBy([this] {
+                             key(Qt::Key_A);
+                             key(Qt::Key_A, true);
+                         }),
+                         -3));
     // A second press jumps again.
-    key(Qt::Key_A);
-    QTRY_COMPARE_WITH_TIMEOUT(m_media->PlayerPoistionlistener() / second, 7, timeout);
+    QVERIFY(aboutSeconds(moveBy([this] { key(Qt::Key_A); }), -3));
 }
 
 void TestPlayerKeys::volumeOncePerRepeat()
@@ -155,7 +189,8 @@ void TestPlayerKeys::volumeOncePerRepeat()
 
 void TestPlayerKeys::modifiersAreIgnored()
 {
-    pauseAt(10 * second);
+    QVERIFY(pauseNear(10 * second) > 0);
+    const qint64 start = m_media->PlayerPoistionlistener();
     const QString path = m_media->loadedPath();
     const double volume = m_media->volumelistener();
     key(Qt::Key_PageDown, false, Qt::ControlModifier);
@@ -165,7 +200,7 @@ void TestPlayerKeys::modifiersAreIgnored()
     QTest::qWait(300);
     QCOMPARE(m_media->loadedPath(), path);
     QVERIFY(!m_media->isplaying());
-    QCOMPARE(m_media->PlayerPoistionlistener() / second, 10);
+    QCOMPARE(m_media->PlayerPoistionlistener(), start);
     QCOMPARE(m_media->volumelistener(), volume);
 }
 

@@ -80,7 +80,7 @@ void Media::loadShow(const Shower &shower)
     setPlaylist({});
     // The shower's picture stands for the item until its record arrives.
     setNowPlaying({blanko().ixd, shower});
-    setVideoView({pictureView(shower.provider), 1.0});
+    setVideoView({pictureView(shower.provider, Fitted), 1.0});
     leave(_loadMedia(shower.path));
 }
 
@@ -128,7 +128,7 @@ QCoro::Task<void> Media::_loadMedia(QString path)
     Seek = [](double) {};
 
     if (type == FileType::Image) {
-        const ViewContent picture = pictureView(TypeFile(path).ReadImage());
+        const ViewContent picture = pictureView(TypeFile(path).ReadImage(), Zoomable);
         // Pauses the media file opened before, if any; the other actions
         // stay on it, so Space and jumps still act on the paused player.
         Stop();
@@ -200,10 +200,10 @@ void Media::pointActionsAt(MPVController *controller)
     Jump = [this, p](qint64 milliseconds) { p->seekTo((m_position / 1000 + milliseconds) * 1000); };
 }
 
-ViewContent Media::pictureView(const QUrl &source)
+ViewContent Media::pictureView(const QUrl &source, PictureForm form)
 {
     ViewContent view;
-    view.component = m_views.get(QStringLiteral("PictureView"));
+    view.component = m_views.get(form == Zoomable ? QStringLiteral("ImageView") : QStringLiteral("PictureView"));
     view.properties = {{QStringLiteral("source"), source}};
     return view;
 }

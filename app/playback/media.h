@@ -158,7 +158,10 @@ private:
     std::unique_ptr<MPVController> loadMPVVideoPlayer();
     void pointActionsAt(MPVController *controller);
     void republishAspectRatio();
-    ViewContent pictureView(const QUrl &source);
+    // Fitted: the picture alone, standing for an item until it opens.
+    // Zoomable: an opened picture, which the user can pan and zoom.
+    enum PictureForm { Fitted, Zoomable };
+    ViewContent pictureView(const QUrl &source, PictureForm form);
 
     void setVideoView(const VideoView &view);
     void setControlPanel(const ViewContent &panel);

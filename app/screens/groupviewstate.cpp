@@ -94,10 +94,14 @@ QCoro::Task<> GroupViewState::build()
         co_return;
     }
     QPointer<GroupViewState> self(this);
+    // A query made by a capturing lambda reads its captures from the
+    // function object while it runs; this copy keeps them alive should the
+    // view go before the answer comes.
+    const auto query = m_spec.query;
     GroupedList result;
     bool ok = true;
     try {
-        result = co_await m_spec.query(m_spec.groupKey);
+        result = co_await query(m_spec.groupKey);
     } catch (...) {
         // Not shown: the view shows the empty state.
         ok = false;

@@ -25,7 +25,9 @@ private slots:
     void edgeResizes();
     void minimiseButtonMinimises();
     // Last: after a move by the window manager under Xvfb and openbox, the
-    // next press on the window is lost (an open problem of the frame).
+    // window hears the next presses late and at the place where the move
+    // began, so a double click right after a move is lost (an open problem
+    // of the frame).
     void moveAreaMoves();
 
 private:
@@ -129,8 +131,15 @@ void TestWindowFrame::moveAreaMoves()
     QVERIFY(item("moveArea")->contains(item("moveArea")->mapFromGlobal(start)));
     xdotool({"mousemove", QString::number(start.x()), QString::number(start.y())});
     xdotool({"mousedown", "1"});
-    for (int step = 1; step <= 6; ++step)
+    // At a hand's pace: the window manager takes over the pointer a moment
+    // after the drag starts, and must see the button still down.
+    for (int step = 1; step <= 6; ++step) {
+        QTest::qWait(40);
         xdotool({"mousemove", QString::number(start.x() + 20 * step), QString::number(start.y() + 10 * step)});
+    }
+    // The window follows the pointer; the window manager tells its place
+    // when the button is released.
+    QTest::qWait(200);
     xdotool({"mouseup", "1"});
     QTRY_VERIFY2(m_window->position() != before, "the window did not move");
     const QPoint moved = m_window->position() - before;

@@ -5,6 +5,7 @@ import Vorlane
 // never enlarged; drag to pan, wheel or pinch to zoom.
 Item {
     id: view
+    objectName: "imageView"
 
     property url source
     property real zoom: 1.0

@@ -61,8 +61,13 @@ Item {
             font.family: "Jost"
             font.pixelSize: 28
         }
-        TapHandler {
-            onTapped: Player.previewTapped(top.fullTop, playerPage)
+        // Over the picture, which may itself take presses (an opened
+        // picture pans and zooms on the player page): here a tap opens or
+        // leaves the player page, and the picture stays as it is.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: Player.previewTapped(top.fullTop, playerPage)
+            onWheel: (wheel) => wheel.accepted = true
         }
     }
 

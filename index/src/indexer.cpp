@@ -209,6 +209,11 @@ void IndexRun::finish() {
         st.run();
     }
     tx.commit();
+    // A run that wrote leaves up to a checkpoint's worth of pages in the
+    // write-ahead log, which every read would look through until the next
+    // automatic checkpoint: they move into the database file now.
+    if (written_ > 0 || !gone_.empty())
+        db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     std::int64_t count = written_;
     answer([count](std::int64_t port) { postSuccess(port, Value(count)); });
 }

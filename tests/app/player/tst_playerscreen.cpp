@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void headerShowsTheVideo();
     void playerPageShowsVideoAndControls();
+    void openedPictureZoomsOnThePlayerPage();
 
 private:
     QColor pixel(QPointF at) { return m_window->grabWindow().pixelColor(at.toPoint()); }
@@ -130,6 +131,37 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
     saveShot("player-page-overlay.png");
     m_media->stop();
+}
+
+void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
+{
+    m_navigation->goback();
+    QTRY_COMPARE(m_navigation->depth(), 1);
+    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    const QString photo = fixtures::picture(m_dir, "photo.png", "lime");
+    QVERIFY(!photo.isEmpty());
+    m_media->loadMedia(photo);
+
+    // The header shows the picture and a tap on it still opens the page.
+    QQuickItem *preview = find("preview");
+    QVERIFY(preview);
+    QTRY_VERIFY(find("imageView", preview));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 75}).toPoint());
+    QTRY_COMPARE(m_navigation->depth(), 2);
+    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
+    QQuickItem *view = find("imageView", page);
+    QVERIFY(view);
+    QCOMPARE(view->property("zoom").toReal(), 1.0);
+
+    // The wheel zooms in.
+    const QPointF centre = view->mapToScene({view->width() / 2, view->height() / 2});
+    QTest::mouseMove(m_window, centre.toPoint());
+    QWheelEvent event(centre, m_window->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(m_window, &event);
+    QTRY_VERIFY(view->property("zoom").toReal() > 1.0);
+    saveShot("player-page-picture.png");
 }
 
 int main(int argc, char *argv[])

@@ -7,13 +7,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <condition_variable>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -75,7 +78,7 @@ public:
     FolderChanges run(sql::Db &db, const std::string &folder) {
         std::string root = folder == "/" ? std::string() : folder;
         const bool rootUtf8 = isUtf8(root);
-        queue_.push_back(Dir{std::move(root), 0, rootUtf8});
+        queue_.push_back(Dir{std::move(root), 0, rootUtf8, nullptr, {}});
         constexpr std::size_t kHelpers = 2;
         std::vector<Part> parts(kHelpers + 1);
         std::vector<std::future<void>> helpers;
@@ -123,10 +126,23 @@ public:
     }
 
 private:
+    // An open directory, closed when the last of its subdirectories waiting
+    // in the queue has been opened from it.
+    struct OpenDir {
+        int fd;
+        explicit OpenDir(int f) : fd(f) {}
+        OpenDir(const OpenDir &) = delete;
+        OpenDir &operator=(const OpenDir &) = delete;
+        ~OpenDir() { ::close(fd); }
+    };
     struct Dir {
         std::string path; // "" for the root folder "/"
         int depth;
         bool pathUtf8;
+        // The parent, still open, and this directory's name in it: opening
+        // relative to it spares the kernel a walk down the whole path.
+        std::shared_ptr<const OpenDir> parent;
+        std::string name;
     };
     struct Part {
         FolderChanges changes;
@@ -181,58 +197,85 @@ private:
         }
     }
 
+    // Opens a directory found by the walk: relative to its parent when that
+    // is still open, by its whole path otherwise (the root, or no descriptor
+    // left for the relative open). A subdirectory was a directory, not a link
+    // to one, when its parent was read: it is not followed if it became one.
+    static int openDir(const Dir &dir) {
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        if (dir.parent) {
+            const int fd = ::openat(dir.parent->fd, dir.name.c_str(), flags | O_NOFOLLOW);
+            if (fd >= 0 || (errno != EMFILE && errno != ENFILE))
+                return fd;
+            return ::open(dir.path.c_str(), flags | O_NOFOLLOW);
+        }
+        return ::open(dir.path.empty() ? "/" : dir.path.c_str(), flags);
+    }
+
     // Reads one directory: its media files against the known rows, its
     // subdirectories into `subdirs`.
     void read(const Dir &dir, Part &out, std::vector<Dir> &subdirs) {
-        // A subdirectory was a directory, not a link to one, when its parent
-        // was read (see below).
-        DIR *d = ::opendir(dir.path.empty() ? "/" : dir.path.c_str());
-        if (!d) {
+        const int fd = openDir(dir);
+        if (fd < 0) {
             ++out.changes.skipped;
             return;
         }
+        auto open = std::make_shared<const OpenDir>(fd);
         std::string path = dir.path;
         const std::size_t base = path.size();
         auto subdir = [&](const char *name) {
             if (dir.depth < 64)
-                subdirs.push_back(Dir{dir.path + "/" + name, dir.depth + 1, dir.pathUtf8 && isUtf8(name)});
+                subdirs.push_back(Dir{dir.path + "/" + name, dir.depth + 1, dir.pathUtf8 && isUtf8(name), open, name});
         };
-        while (dirent *e = ::readdir(d)) {
-            const char *name = e->d_name;
-            if (name[0] == '.')
-                continue;
-            const unsigned char type = e->d_type;
-            if (type == DT_DIR) {
-                subdir(name);
-                continue;
+        // The entries come straight from the kernel, in large reads.
+        alignas(dirent64) char buffer[32768];
+        for (;;) {
+            const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
+                at += e->d_reclen;
+                entry(fd, e->d_name, e->d_type, dir, out, path, base, subdir);
             }
-            if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
-                continue;
-            bool isDir = false;
-            if (classifyName(name) == MediaKind::None) {
-                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdir(name);
-                continue;
-            }
-            if (!dir.pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
-                ++out.changes.skipped;
-                continue;
-            }
-            auto st = statAt(::dirfd(d), name, 0);
-            if (!st) { // a dangling link, or a directory named like media
-                if (type == DT_UNKNOWN && !statAt(::dirfd(d), name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                    subdir(name);
-                continue;
-            }
-            ++out.changes.found;
-            path.append("/").append(name);
-            if (ready_.load(std::memory_order_acquire))
-                compare(path, *st, out.changes);
-            else
-                out.early.push_back({path, *st});
-            path.resize(base);
         }
-        ::closedir(d);
+    }
+
+    // One entry of a directory being read.
+    template <typename Subdir>
+    void entry(int fd, const char *name, unsigned char type, const Dir &dir, Part &out, std::string &path,
+               std::size_t base, Subdir &subdir) {
+        if (name[0] == '.')
+            return;
+        if (type == DT_DIR) {
+            subdir(name);
+            return;
+        }
+        if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+            return;
+        bool isDir = false;
+        if (classifyName(name) == MediaKind::None) {
+            if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
+                subdir(name);
+            return;
+        }
+        if (!dir.pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
+            ++out.changes.skipped;
+            return;
+        }
+        auto st = statAt(fd, name, 0);
+        if (!st) { // a dangling link, or a directory named like media
+            if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
+                subdir(name);
+            return;
+        }
+        ++out.changes.found;
+        path.append("/").append(name);
+        if (ready_.load(std::memory_order_acquire))
+            compare(path, *st, out.changes);
+        else
+            out.early.push_back({path, *st});
+        path.resize(base);
     }
 
     KnownRows known_;               // written before ready_, only read after

@@ -60,8 +60,7 @@ void TestLibraryWindow::initTestCase()
     const QString home = m_home.path();
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(QStringLiteral("bash"), {QStringLiteral(VORLANE_SOURCE_DIR "/../shared/bench/make-corpus.sh"), "-n",
-                                        "240", "-m", "12", "-p", "12", "-s", "3", "-f", "-o", home});
+    make.start(QStringLiteral("bash"), {QStringLiteral(VORLANE_SOURCE_DIR "/tests/app/screens/make-library.sh"), home});
     QVERIFY(make.waitForFinished(240000));
     QCOMPARE(make.exitCode(), 0);
     QVERIFY(QDir().mkpath(home + "/.config"));

@@ -12,14 +12,17 @@
 #include "awaittask.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -50,6 +53,28 @@ long statusKb(const char *field)
     return -1;
 }
 
+// One line of where the memory is: resident (anonymous and file-backed), the
+// allocator's blocks in use and free (all arenas), the live pictures and the
+// delegate rows of the grid.
+void memoryLine(const char *when, QQuickItem *page, QQuickItem *sections)
+{
+    const struct mallinfo2 m = mallinfo2();
+    qint64 imageBytes = 0;
+    int images = 0;
+    for (QQuickItem *item : itemsUnder(page)) {
+        if (!item->inherits("QQuickImage"))
+            continue;
+        ++images;
+        imageBytes += qint64(item->implicitWidth() * item->implicitHeight()) * 4;
+    }
+    const auto contentItem = sections->property("contentItem").value<QQuickItem *>();
+    std::printf("  %-22s RSS %4.0f MiB (anon %4.0f, file %3.0f); malloc used %4.0f, free %4.0f, mmapped %3.0f MiB;"
+                " %d images (%.1f MiB), %d rows\n",
+                when, statusKb("VmRSS:") / 1024.0, statusKb("RssAnon:") / 1024.0, statusKb("RssFile:") / 1024.0,
+                (m.uordblks) / 1048576.0, m.fordblks / 1048576.0, m.hblkhd / 1048576.0, images,
+                imageBytes / 1048576.0, contentItem ? int(contentItem->childItems().size()) : -1);
+}
+
 QQuickItem *visibleNamed(QQuickWindow *window, const QString &name)
 {
     for (QQuickItem *item : itemsUnder(window->contentItem())) {
@@ -76,16 +101,26 @@ std::pair<int, int> loadingInView(QQuickItem *page)
     return {loading, shown};
 }
 
+// Polls inside an event loop, as the application runs: objects the views
+// let go of with deleteLater() are deleted, which processEvents() called from
+// main() alone never does (it would count every card scrolled past as live).
 bool waitFor(const std::function<bool()> &done, int ms)
 {
+    if (done())
+        return true;
+    QEventLoop loop;
     QElapsedTimer t;
     t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    bool ok = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        ok = done();
+        if (ok || t.elapsed() > ms)
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return ok;
 }
 
 int index()
@@ -145,11 +180,13 @@ int main(int argc, char **argv)
         albums += state->rows()->data(state->rows()->index(r), GroupRows::ItemsRole).toList().size();
     std::printf("albums: %d in %d rows, %d columns\n", albums, state->rows()->rowCount(), state->columns());
     std::printf("RSS before scrolling: %.0f MiB\n", statusKb("VmRSS:") / 1024.0);
+    memoryLine("before scrolling", page, sections);
 
     // Scroll to the bottom half a page at a time, letting each view decode.
     QElapsedTimer scrolling;
     scrolling.start();
     int steps = 0;
+    double nextReport = 0.25;
     for (;;) {
         const double y = sections->property("contentY").toDouble();
         const double end = sections->property("contentHeight").toDouble() - sections->height()
@@ -159,11 +196,21 @@ int main(int argc, char **argv)
         sections->setProperty("contentY", std::min(end, y + sections->height() / 2));
         waitFor([&] { return loadingInView(page).first == 0; }, 5000);
         ++steps;
+        if (y / end >= nextReport) {
+            const QByteArray when = QByteArray::number(int(nextReport * 100)) + "% scrolled";
+            memoryLine(when.constData(), page, sections);
+            nextReport += 0.25;
+        }
     }
     swapped.wait(1000);
     std::printf("scrolled %d steps in %.1f s\n", steps, scrolling.elapsed() / 1000.0);
     std::printf("RSS after scrolling to the end: %.0f MiB (target 300; peak %.0f MiB)\n", statusKb("VmRSS:") / 1024.0,
                 statusKb("VmHWM:") / 1024.0);
+    memoryLine("after scrolling", page, sections);
+    // What of that is free memory the allocator keeps rather than pictures
+    // or textures still held.
+    malloc_trim(0);
+    memoryLine("after malloc_trim", page, sections);
     std::printf("peers, idle RSS (../shared/bench/README.md): Elisa 189 MiB, Haruna 213 MiB\n");
     std::fflush(stdout);
     std::_Exit(0);

@@ -19,7 +19,7 @@ printf 'XDG_MUSIC_DIR="$HOME/Music"\nXDG_PICTURES_DIR="$HOME/Pictures"\nXDG_VIDE
   > "$home/.config/user-dirs.dirs"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
 bench=$root/build/release/bench/library/library_bench
-"$bench" index
+QT_QPA_PLATFORM=offscreen "$bench" index
 # A first run warms the disk cache and the index's frame cache; the second counts.
 xvfb-run -a -s "-screen 0 1280x800x24" "$bench" >/dev/null
 echo "== albums tab, $SONGS songs"

@@ -4,7 +4,6 @@
 
 #include <QJSEngine>
 
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -12,6 +11,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Counts the presses a window receives, so that a move starts at most once
+// per press: the drag handler that starts it loses its grab to the window
+// manager and, seeing the button still down, would start it again, which
+// leaves the window manager moving the window after the button is up.
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(QWindow *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    quint64 presses = 0;
+    // The press the last move started from (none yet).
+    quint64 movedAt = ~quint64(0);
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+            ++presses;
+        return false;
+    }
+};
+
+PressCounter *pressCounter(QWindow *window)
+{
+    if (auto *counter = window->findChild<PressCounter *>(QString(), Qt::FindDirectChildrenOnly))
+        return counter;
+    return new PressCounter(window);
+}
+
+} // namespace
 
 WindowFrame::WindowFrame(QObject *parent)
     : QObject(parent)
@@ -55,8 +91,14 @@ bool WindowFrame::maximizeOrRestore(QWindow *window)
 
 bool WindowFrame::startMove(QWindow *window, QObject *device)
 {
-    if (!window || !window->startSystemMove())
+    if (!window)
         return false;
+    PressCounter *counter = pressCounter(window);
+    if (counter->movedAt == counter->presses)
+        return false;
+    if (!window->startSystemMove())
+        return false;
+    counter->movedAt = counter->presses;
     // The window manager now holds the pointer and takes the release of the
     // button, so the window would never hear of it: the handler that started
     // the move would keep its grab and swallow the next clicks. The window

@@ -24,10 +24,6 @@ private slots:
     void closeButtonCallsTheCloseAction();
     void edgeResizes();
     void minimiseButtonMinimises();
-    // Last: after a move by the window manager under Xvfb and openbox, the
-    // window hears the next presses late and at the place where the move
-    // began, so a double click right after a move is lost (an open problem
-    // of the frame).
     void moveAreaMoves();
 
 private:
@@ -145,6 +141,17 @@ void TestWindowFrame::moveAreaMoves()
     const QPoint moved = m_window->position() - before;
     QVERIFY2(moved.x() > 40 && moved.y() > 20,
              qPrintable(QStringLiteral("moved by %1,%2").arg(moved.x()).arg(moved.y())));
+
+    // The move ended with the button: the window stays where it is when the
+    // pointer goes on, and a double click right away maximises it.
+    const QPoint inMoveArea = m_window->mapToGlobal(QPoint(500, 20));
+    xdotool({"mousemove", QString::number(inMoveArea.x()), QString::number(inMoveArea.y())});
+    QTest::qWait(300);
+    QCOMPARE(m_window->position(), before + moved);
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
+    m_window->showNormal();
+    QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
 }
 
 void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()

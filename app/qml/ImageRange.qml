@@ -41,13 +41,17 @@ FocusScope {
         scroller.start()
     }
 
-    Keys.onPressed: (event) => {
-        const step = ImageRangeState.stepForKey(event.key, event.modifiers)
+    // An arrow key's step; returns whether the key was one. Owners that keep
+    // the focus themselves hand their key presses here.
+    function arrowKey(key, modifiers) {
+        const step = rangeState.stepForKey(key, modifiers)
         if (step === 0)
-            return
-        event.accepted = true
+            return false
         range.centre(rangeState.next(step), 100)
+        return true
     }
+
+    Keys.onPressed: (event) => { event.accepted = range.arrowKey(event.key, event.modifiers) }
 
     ListView {
         id: strip

@@ -3,14 +3,18 @@ import Vorlane
 
 // The player screen: the video or picture over the whole page; on pointer
 // activity a control area fades in at the bottom (the control panel and a
-// strip of neighbouring files). Takes the keyboard focus when shown and
-// hands every key press to its state.
+// strip of neighbouring files). Takes the keyboard focus when shown; the
+// arrow keys page the strip (shown or not), every other key press goes to
+// its state.
 FocusScope {
     id: screen
 
     objectName: "videoScreen"
     focus: true
-    Keys.onPressed: (event) => { event.accepted = screenState.key(event.key, event.modifiers, event.isAutoRepeat) }
+    Keys.onPressed: (event) => {
+        event.accepted = (stripLoader.item && stripLoader.item.arrowKey(event.key, event.modifiers))
+            || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
+    }
 
     VideoScreenState { id: screenState }
 
@@ -83,6 +87,7 @@ FocusScope {
                     // Made at the first list, so it marks the now-playing
                     // entry among what was delivered.
                     Loader {
+                        id: stripLoader
                         anchors.fill: parent
                         active: screenState.delivered
                         sourceComponent: ImageRange {

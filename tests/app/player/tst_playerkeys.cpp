@@ -28,6 +28,7 @@ private slots:
     void jumpsOncePerPress();
     void volumeOncePerRepeat();
     void modifiersAreIgnored();
+    void arrowsPageTheStrip();
     void backspaceLeaves();
 
 private:
@@ -202,6 +203,36 @@ void TestPlayerKeys::modifiersAreIgnored()
     QVERIFY(!m_media->isplaying());
     QCOMPARE(m_media->PlayerPoistionlistener(), start);
     QCOMPARE(m_media->volumelistener(), volume);
+}
+
+void TestPlayerKeys::arrowsPageTheStrip()
+{
+    // The strip shows the playlist; the arrows step its mark and open the
+    // entry they reach, whether the control area is shown or not.
+    // Through the item tree: the strip is made by a loader in an overlay.
+    QList<QQuickItem *> items{m_window->contentItem()};
+    QQuickItem *fileStrip = nullptr;
+    while (!items.isEmpty() && !fileStrip) {
+        QQuickItem *item = items.takeLast();
+        if (item->objectName() == QLatin1String("fileStrip"))
+            fileStrip = item;
+        items.append(item->childItems());
+    }
+    QVERIFY(fileStrip);
+    QObject *strip = fileStrip->findChild<QObject *>("imageRangeState");
+    QVERIFY(strip);
+    const int marked = strip->property("marked").toInt();
+    QVERIFY(marked >= 0);
+    const int step = marked + 1 < m_songs.size() ? 1 : -1;
+    const int forward = step > 0 ? Qt::Key_Right : Qt::Key_Left, back = step > 0 ? Qt::Key_Left : Qt::Key_Right;
+    key(forward);
+    QTRY_COMPARE(m_media->loadedPath(), m_songs[marked + step]);
+    QCOMPARE(strip->property("marked").toInt(), marked + step);
+    key(back);
+    QTRY_COMPARE(m_media->loadedPath(), m_songs[marked]);
+    key(forward, false, Qt::ShiftModifier);
+    QTest::qWait(200);
+    QCOMPARE(m_media->loadedPath(), m_songs[marked]);
 }
 
 void TestPlayerKeys::backspaceLeaves()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Vorlane
 
 // Play/pause: a pause symbol while playing, a play symbol otherwise.
@@ -46,17 +45,24 @@ AbstractButton {
                     }
                 }
             }
-            // Play: a triangle pointing right.
-            Shape {
+            // Play: a triangle pointing right, painted once per size and
+            // colour.
+            Canvas {
+                id: playSymbol
                 visible: !Media.isplaying
                 anchors.fill: parent
-                ShapePath {
-                    strokeWidth: -1
-                    fillColor: Styles.darktheme().iconColor
-                    startX: button.shownSize * 0.25; startY: button.shownSize * 0.14
-                    PathLine { x: button.shownSize * 0.85; y: button.shownSize * 0.5 }
-                    PathLine { x: button.shownSize * 0.25; y: button.shownSize * 0.86 }
-                    PathLine { x: button.shownSize * 0.25; y: button.shownSize * 0.14 }
+                readonly property color fill: Styles.darktheme().iconColor
+                onFillChanged: requestPaint()
+                onPaint: {
+                    const context = getContext("2d")
+                    context.reset()
+                    context.fillStyle = fill
+                    context.beginPath()
+                    context.moveTo(width * 0.25, height * 0.14)
+                    context.lineTo(width * 0.85, height * 0.5)
+                    context.lineTo(width * 0.25, height * 0.86)
+                    context.closePath()
+                    context.fill()
                 }
             }
         }

@@ -130,7 +130,14 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 150}), Qt::red), timeout);
     QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
     saveShot("player-page-overlay.png");
+
+    // Paused, the button draws the play symbol: its centre is white.
     m_media->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_media->isplaying(), timeout);
+    QQuickItem *button = find("playPause", page);
+    QVERIFY(button);
+    const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(centre), Qt::white), timeout);
 }
 
 void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()

@@ -1,12 +1,21 @@
 // Short media files made with ffmpeg at test time.
 #pragma once
 
+#include <QColor>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace fixtures {
+
+// Whether a grabbed pixel is close to the colour wanted (video and scaled
+// pictures are never exact).
+inline bool near(QColor seen, QColor wanted)
+{
+    return qAbs(seen.red() - wanted.red()) < 60 && qAbs(seen.green() - wanted.green()) < 60
+        && qAbs(seen.blue() - wanted.blue()) < 60;
+}
 
 // Runs ffmpeg quietly; true when it made the file.
 inline bool ffmpeg(const QStringList &arguments)

@@ -15,12 +15,7 @@
 
 namespace {
 constexpr int timeout = 20000;
-
-bool near(QColor seen, QColor wanted)
-{
-    return qAbs(seen.red() - wanted.red()) < 60 && qAbs(seen.green() - wanted.green()) < 60
-        && qAbs(seen.blue() - wanted.blue()) < 60;
-}
+using fixtures::near;
 } // namespace
 
 class TestVideoOutput : public QObject

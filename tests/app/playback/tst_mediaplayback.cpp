@@ -55,7 +55,11 @@ void TestMediaPlayback::openDeliversEvents()
 {
     auto media = makeMedia();
     QSignalSpy positions(media.get(), &Media::playerPoistionlistenerChanged);
-    QSignalSpy durations(media.get(), &Media::playerCurrentdurationChanged);
+    // libmpv may refine an MP3's length once after its first estimate, so
+    // what matters is that every length reported is the file's.
+    QList<qint64> durations;
+    connect(media.get(), &Media::playerCurrentdurationChanged, this,
+            [&] { durations.append(media->PlayerCurrentduration()); });
     QSignalSpy playing(media.get(), &Media::isplayingChanged);
     media->loadMedia(m_a);
     QVERIFY(media->currentPlayer());
@@ -64,7 +68,9 @@ void TestMediaPlayback::openDeliversEvents()
     QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() > 200000, playTimeout);
     QVERIFY(qAbs(media->PlayerCurrentduration() - 1500000) < 100000);
     QVERIFY(positions.count() >= 2);
-    QCOMPARE(durations.count(), 1);
+    QVERIFY(!durations.isEmpty() && durations.size() <= 2);
+    for (qint64 duration : std::as_const(durations))
+        QVERIFY2(qAbs(duration - 1500000) < 100000, qPrintable(QString::number(duration)));
     QCOMPARE(playing.count(), 1);
     QCOMPARE(media->volumelistener(), 50.0);
     // Audio has no video size: the ratio stays 1.

@@ -2,6 +2,8 @@
 
 #include "bridgeerror.h"
 
+#include <span>
+
 namespace decode {
 namespace {
 
@@ -10,82 +12,102 @@ namespace {
     throw BridgeError(BridgeError::malformedReply, message);
 }
 
-QString kindName(const QVariant &value)
+QLatin1String kindName(int kind)
 {
-    switch (value.typeId()) {
-    case QMetaType::UnknownType: return QStringLiteral("null");
-    case QMetaType::Bool: return QStringLiteral("bool");
-    case QMetaType::LongLong: return QStringLiteral("integer");
-    case QMetaType::Double: return QStringLiteral("double");
-    case QMetaType::QString: return QStringLiteral("text");
-    case QMetaType::QByteArray: return QStringLiteral("bytes");
-    case QMetaType::QVariantList: return QStringLiteral("list");
-    default: return QString::fromLatin1(value.typeName());
+    switch (kind) {
+    case UTILS_NULL: return QLatin1String("null");
+    case UTILS_BOOL: return QLatin1String("bool");
+    case UTILS_INT64: return QLatin1String("integer");
+    case UTILS_DOUBLE: return QLatin1String("double");
+    case UTILS_TEXT: return QLatin1String("text");
+    case UTILS_BYTES: return QLatin1String("bytes");
+    case UTILS_ARRAY: return QLatin1String("list");
+    default: return QLatin1String("unknown");
     }
 }
 
-void expectKind(const QVariant &value, int typeId, const char *expected)
+void expectKind(const Value &value, int kind)
 {
-    if (value.typeId() != typeId)
-        malformed(QStringLiteral("unexpected type: expect %1 but see %2").arg(QLatin1String(expected), kindName(value)));
+    if (value.kind != kind)
+        malformed(QStringLiteral("unexpected type: expect %1 but see %2").arg(kindName(kind), kindName(value.kind)));
+}
+
+std::span<const Value> list(const Value &value)
+{
+    expectKind(value, UTILS_ARRAY);
+    return {value.as.array.items, std::size_t(value.as.array.len)};
 }
 
 // The record's values, after the length check.
-QVariantList record(const QVariant &value, qsizetype length)
+std::span<const Value> record(const Value &value, qsizetype length)
 {
-    const QVariantList values = list(value);
-    if (values.size() != length)
+    const std::span<const Value> values = list(value);
+    if (qsizetype(values.size()) != length)
         malformed(QStringLiteral("unexpected arr length: expect %1 but see %2").arg(length).arg(values.size()));
     return values;
 }
 
 template<typename T, typename Decode>
-QList<T> each(const QVariant &value, Decode decodeOne)
+QList<T> each(const Value &value, Decode decodeOne)
 {
-    const QVariantList values = list(value);
+    const std::span<const Value> values = list(value);
     QList<T> out;
-    out.reserve(values.size());
-    for (const QVariant &element : values)
+    out.reserve(qsizetype(values.size()));
+    for (const Value &element : values)
         out.append(decodeOne(element));
     return out;
 }
 
 }
 
-qint64 integer(const QVariant &value)
+qint64 integer(const Value &value)
 {
-    expectKind(value, QMetaType::LongLong, "integer");
-    return value.toLongLong();
+    expectKind(value, UTILS_INT64);
+    return value.as.int64;
 }
 
-QString text(const QVariant &value)
+QString text(const Value &value)
 {
-    expectKind(value, QMetaType::QString, "text");
-    return value.toString();
+    expectKind(value, UTILS_TEXT);
+    return QString::fromUtf8(reinterpret_cast<const char *>(value.as.bytes.data), qsizetype(value.as.bytes.len));
 }
 
-QByteArray bytes(const QVariant &value)
+QByteArray bytes(const Value &value)
 {
-    expectKind(value, QMetaType::QByteArray, "bytes");
-    return value.toByteArray();
+    expectKind(value, UTILS_BYTES);
+    return QByteArray(reinterpret_cast<const char *>(value.as.bytes.data), qsizetype(value.as.bytes.len));
 }
 
-QVariantList list(const QVariant &value)
-{
-    expectKind(value, QMetaType::QVariantList, "list");
-    return value.toList();
-}
-
-QStringList texts(const QVariant &value)
+QStringList texts(const Value &value)
 {
     return each<QString>(value, text);
 }
 
-void nothing(const QVariant &) {}
+void nothing(const Value &) {}
 
-IXD ixd(const QVariant &value)
+QVariant variant(const Value &value)
 {
-    const QVariantList v = record(value, IXD::fieldCount);
+    switch (value.kind) {
+    case UTILS_BOOL: return QVariant(value.as.boolean);
+    case UTILS_INT64: return QVariant(qint64(value.as.int64));
+    case UTILS_DOUBLE: return QVariant(value.as.real);
+    case UTILS_TEXT: return text(value);
+    case UTILS_BYTES: return bytes(value);
+    case UTILS_ARRAY: {
+        QVariantList items;
+        items.reserve(qsizetype(value.as.array.len));
+        for (const Value &item : list(value))
+            items.append(variant(item));
+        return items;
+    }
+    case UTILS_NULL:
+    default: return {};
+    }
+}
+
+IXD ixd(const Value &value)
+{
+    const std::span<const Value> v = record(value, IXD::fieldCount);
     IXD item;
     item.id = integer(v[0]);
     item.title = text(v[1]);
@@ -95,39 +117,40 @@ IXD ixd(const QVariant &value)
     item.sideNote = text(v[5]);
     item.path = text(v[6]);
     item.extra2 = text(v[7]);
-    item.extraList = list(v[8]); // its values are never read
+    expectKind(v[8], UTILS_ARRAY);
+    item.extraList = variant(v[8]).toList(); // its values are never read
     item.detail = text(v[9]);
     item.albumArtist = text(v[10]);
     item.caption = text(v[11]);
     return item;
 }
 
-QList<IXD> ixdList(const QVariant &value)
+QList<IXD> ixdList(const Value &value)
 {
     return each<IXD>(value, ixd);
 }
 
-NamedGroup namedGroup(const QVariant &value)
+NamedGroup namedGroup(const Value &value)
 {
-    const QVariantList v = record(value, NamedGroup::fieldCount);
+    const std::span<const Value> v = record(value, NamedGroup::fieldCount);
     return {text(v[0]), ixdList(v[1])};
 }
 
-GroupedList groupedList(const QVariant &value)
+GroupedList groupedList(const Value &value)
 {
-    const QVariantList v = record(value, GroupedList::fieldCount);
+    const std::span<const Value> v = record(value, GroupedList::fieldCount);
     return {texts(v[0]), each<NamedGroup>(v[1], namedGroup)};
 }
 
-astatus status(const QVariant &value)
+astatus status(const Value &value)
 {
-    const QVariantList v = record(value, astatus::fieldCount);
+    const std::span<const Value> v = record(value, astatus::fieldCount);
     return {text(v[0]), integer(v[1]), text(v[2]), integer(v[3])};
 }
 
-StringFile stringFile(const QVariant &value)
+StringFile stringFile(const Value &value)
 {
-    const QVariantList v = record(value, StringFile::fieldCount);
+    const std::span<const Value> v = record(value, StringFile::fieldCount);
     return {text(v[0]), text(v[1])};
 }
 

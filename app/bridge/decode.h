@@ -1,13 +1,13 @@
 // Checking and decoding reply values into records.
 //
-// A reply value arrives as a QVariant tree: null (invalid QVariant), bool,
-// qint64, double, QString (text), QByteArray (bytes) or QVariantList (array).
-// Records arrive as arrays whose length is checked first, then the kind of
-// each value; nested records are decoded the same way. Every mismatch throws
-// BridgeError with code MALFORMED_REPLY.
+// A reply value is a utils_value tree (see utils.h): null, bool, integer,
+// double, text, bytes or array. Records arrive as arrays whose length is
+// checked first, then the kind of each value; nested records are decoded the
+// same way. Every mismatch throws BridgeError with code MALFORMED_REPLY.
 #pragma once
 
 #include "records.h"
+#include "utils.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,19 +15,23 @@
 
 namespace decode {
 
-qint64 integer(const QVariant &value);
-QString text(const QVariant &value);
-QByteArray bytes(const QVariant &value);
-QVariantList list(const QVariant &value);
-QStringList texts(const QVariant &value);
-// Nothing: any value is accepted and dropped.
-void nothing(const QVariant &value);
+using Value = utils_value;
 
-IXD ixd(const QVariant &value);
-QList<IXD> ixdList(const QVariant &value);
-NamedGroup namedGroup(const QVariant &value);
-GroupedList groupedList(const QVariant &value);
-astatus status(const QVariant &value);
-StringFile stringFile(const QVariant &value);
+qint64 integer(const Value &value);
+QString text(const Value &value);
+QByteArray bytes(const Value &value);
+QStringList texts(const Value &value);
+// Nothing: any value is accepted and dropped.
+void nothing(const Value &value);
+// Any value as a QVariant tree: null (invalid), bool, qint64, double,
+// QString, QByteArray or QVariantList.
+QVariant variant(const Value &value);
+
+IXD ixd(const Value &value);
+QList<IXD> ixdList(const Value &value);
+NamedGroup namedGroup(const Value &value);
+GroupedList groupedList(const Value &value);
+astatus status(const Value &value);
+StringFile stringFile(const Value &value);
 
 }

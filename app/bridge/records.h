@@ -98,6 +98,10 @@ struct StringFile {
 // library (UTILS_BY_* in utils.h).
 enum class By : qint32 { None = 0, Date = 1, Group = 2 };
 
+// Their members are all relocatable, so lists move them with memmove.
+Q_DECLARE_TYPEINFO(IXD, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NamedGroup, Q_RELOCATABLE_TYPE);
+
 Q_DECLARE_METATYPE(IXD)
 Q_DECLARE_METATYPE(NamedGroup)
 Q_DECLARE_METATYPE(astatus)

@@ -1,44 +1,20 @@
 #include "replyports.h"
 
+#include "decode.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
-
-QVariant copyReplyValue(const utils_value &value)
-{
-    switch (value.kind) {
-    case UTILS_BOOL:
-        return QVariant(value.as.boolean);
-    case UTILS_INT64:
-        return QVariant(qint64(value.as.int64));
-    case UTILS_DOUBLE:
-        return QVariant(value.as.real);
-    case UTILS_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(value.as.bytes.data), qsizetype(value.as.bytes.len));
-    case UTILS_BYTES:
-        return QByteArray(reinterpret_cast<const char *>(value.as.bytes.data), qsizetype(value.as.bytes.len));
-    case UTILS_ARRAY: {
-        QVariantList items;
-        items.reserve(qsizetype(value.as.array.len));
-        for (int64_t i = 0; i < value.as.array.len; ++i)
-            items.append(copyReplyValue(value.as.array.items[i]));
-        return items;
-    }
-    case UTILS_NULL:
-    default:
-        return {};
-    }
-}
 
 Reply copyReply(const utils_reply &reply)
 {
     Reply out;
     out.ok = reply.is_error == 0;
     if (out.ok) {
-        out.value = copyReplyValue(reply.value);
+        out.value = ReplyValue(reply.value);
     } else {
         out.code = QString::fromUtf8(reply.code ? reply.code : "");
         out.message = QString::fromUtf8(reply.message ? reply.message : "");
-        out.details = copyReplyValue(reply.details);
+        out.details = decode::variant(reply.details);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 // the table needs no lock.
 #pragma once
 
+#include "replyvalue.h"
 #include "utils.h"
 
 #include <QHash>
@@ -19,15 +20,12 @@
 // One decoded message: success with a value, or an error.
 struct Reply {
     bool ok = true;
-    QVariant value;
+    ReplyValue value;
     QString code;
     QString message;
     QVariant details;
 };
 
-// Deep copy of a reply value: null, bool, qint64, double, QString, QByteArray
-// or QVariantList.
-QVariant copyReplyValue(const utils_value &value);
 Reply copyReply(const utils_reply &reply);
 
 // The post function handed to the library. Any thread; copies and queues.

@@ -31,95 +31,89 @@ UtilsImpl::~UtilsImpl()
     liveClients.fetch_sub(1);
 }
 
-QVariant UtilsImpl::valueOf(Reply reply)
-{
-    if (!reply.ok)
-        throw BridgeError(reply.code, reply.message, reply.details);
-    return std::move(reply.value);
-}
 
 QCoro::Task<QStringList> UtilsImpl::listOfFolders()
 {
     auto fn = entry(&UtilsWire::wire_list_of_folders);
-    co_return decode::texts(valueOf(co_await send(fn)));
+    co_return decoded(decode::texts, co_await send(fn));
 }
 
 QCoro::Task<QList<IXD>> UtilsImpl::listOfGroups(QString folder)
 {
     auto fn = entry(&UtilsWire::wire_list_of_groups);
-    co_return decode::ixdList(valueOf(co_await send(fn, m_platform.text(folder))));
+    co_return decoded(decode::ixdList, co_await send(fn, m_platform.text(folder)));
 }
 
 QCoro::Task<QList<IXD>> UtilsImpl::getindexbyquery(QString dataDir, QString query)
 {
     auto fn = entry(&UtilsWire::wire_getindexbyquery);
-    co_return decode::ixdList(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(query))));
+    co_return decoded(decode::ixdList, co_await send(fn, m_platform.text(dataDir), m_platform.text(query)));
 }
 
 QCoro::Task<GroupedList> UtilsImpl::getGroupListIndexes(QString dataDir, QString filter, QString order, By by, int year)
 {
     auto fn = entry(&UtilsWire::wire_get_group_list_indexes);
-    co_return decode::groupedList(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(filter),
-                                                        m_platform.text(order), int32_t(by), int32_t(year))));
+    co_return decoded(decode::groupedList, co_await send(fn, m_platform.text(dataDir), m_platform.text(filter),
+                                                        m_platform.text(order), int32_t(by), int32_t(year)));
 }
 
 QCoro::Task<IXD> UtilsImpl::marknget(QString dataDir, QString path)
 {
     auto fn = entry(&UtilsWire::wire_marknget);
-    co_return decode::ixd(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(path))));
+    co_return decoded(decode::ixd, co_await send(fn, m_platform.text(dataDir), m_platform.text(path)));
 }
 
 QCoro::Task<qint64> UtilsImpl::indexfolder(QString dataDir, QString folder)
 {
     auto fn = entry(&UtilsWire::wire_indexfolder);
-    co_return decode::integer(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(folder))));
+    co_return decoded(decode::integer, co_await send(fn, m_platform.text(dataDir), m_platform.text(folder)));
 }
 
 QCoro::Task<qint64> UtilsImpl::indexfromlist(QString dataDir, QString folder, QStringList paths)
 {
     auto fn = entry(&UtilsWire::wire_indexfromlist);
-    co_return decode::integer(valueOf(
-        co_await send(fn, m_platform.text(dataDir), m_platform.text(folder), m_platform.textList(paths))));
+    co_return decoded(decode::integer, 
+        co_await send(fn, m_platform.text(dataDir), m_platform.text(folder), m_platform.textList(paths)));
 }
 
 QCoro::Task<QString> UtilsImpl::getinfo(QString dataDir, int id)
 {
     auto fn = entry(&UtilsWire::wire_getinfo);
-    co_return decode::text(valueOf(co_await send(fn, m_platform.text(dataDir), int32_t(id))));
+    co_return decoded(decode::text, co_await send(fn, m_platform.text(dataDir), int32_t(id)));
 }
 
 QCoro::Task<void> UtilsImpl::setinfo(QString dataDir, int id, QString info)
 {
     auto fn = entry(&UtilsWire::wire_setinfo);
-    decode::nothing(valueOf(co_await send(fn, m_platform.text(dataDir), int32_t(id), m_platform.text(info))));
+    decoded(decode::nothing, co_await send(fn, m_platform.text(dataDir), int32_t(id), m_platform.text(info)));
 }
 
 QCoro::Task<QByteArray> UtilsImpl::tagimage(QString path)
 {
     auto fn = entry(&UtilsWire::wire_tagimage);
-    co_return decode::bytes(valueOf(co_await send(fn, m_platform.text(path), int32_t(0))));
+    co_return decoded(decode::bytes, co_await send(fn, m_platform.text(path), int32_t(0)));
 }
 
 QCoro::Task<QByteArray> UtilsImpl::frameimageascache(QString dataDir, QString path)
 {
     auto fn = entry(&UtilsWire::wire_frameimageascache);
-    co_return decode::bytes(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(path), int32_t(0))));
+    co_return decoded(decode::bytes, co_await send(fn, m_platform.text(dataDir), m_platform.text(path), int32_t(0)));
 }
 
 QCoro::Task<StringFile> UtilsImpl::getFile(QString dataDir, QString name)
 {
     auto fn = entry(&UtilsWire::wire_get_file);
-    co_return decode::stringFile(valueOf(co_await send(fn, m_platform.text(dataDir), m_platform.text(name))));
+    co_return decoded(decode::stringFile, co_await send(fn, m_platform.text(dataDir), m_platform.text(name)));
 }
 
 QCoro::Task<QString> UtilsImpl::saveFile(StringFile file)
 {
     auto fn = entry(&UtilsWire::wire_save_file);
-    co_return decode::text(valueOf(co_await send(fn, m_platform.stringFile(file))));
+    co_return decoded(decode::text, co_await send(fn, m_platform.stringFile(file)));
 }
 
 QCoro::Task<astatus> UtilsImpl::status(QString dataDir)
 {
     auto fn = entry(&UtilsWire::wire_status);
-    co_return decode::status(valueOf(co_await send(fn, m_platform.text(dataDir))));
+    co_return decoded(decode::status, co_await send(fn, m_platform.text(dataDir)));
 }

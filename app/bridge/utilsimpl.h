@@ -8,6 +8,7 @@
 // Only one client may exist at a time; a second is refused.
 #pragma once
 
+#include "bridgeerror.h"
 #include "records.h"
 #include "replyports.h"
 #include "utilsplatform.h"
@@ -51,8 +52,14 @@ private:
     template<typename Fn>
     Fn entry(WireSlot<Fn> UtilsWire::*slot) { return m_platform.wire()(m_platform.wire().*slot); }
 
-    // The success value, or the error reply thrown as BridgeError.
-    static QVariant valueOf(Reply reply);
+    // The success value decoded, or the error reply thrown as BridgeError.
+    template<typename Decode>
+    static auto decoded(Decode decode, const Reply &reply)
+    {
+        if (!reply.ok)
+            throw BridgeError(reply.code, reply.message, reply.details);
+        return decode(reply.value.root());
+    }
 
     UtilsPlatform m_platform;
 };

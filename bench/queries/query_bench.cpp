@@ -2,7 +2,8 @@
 // clause building, the bridge, the index library's threads, the reply copied
 // and decoded into records on the UI thread.
 //
-//   query_bench RUNS
+//   query_bench RUNS [NAME]
+// With NAME, only the functions whose line starts with it run (for profiling).
 // The index is the one under $XDG_DATA_HOME/Vorlane (bench/queries/run.sh
 // fills it). Prints one line per function: name, median ms, min ms, items.
 #include "awaittask.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,8 +31,12 @@ qsizetype itemCount(const GroupedList &list)
     return n;
 }
 
+const char *onlyName = nullptr;
+
 void measure(const char *name, int runs, const std::function<qsizetype()> &call)
 {
+    if (onlyName && std::strncmp(name, onlyName, std::strlen(onlyName)) != 0)
+        return;
     call(); // warm: library loaded, statements prepared, pages cached
     std::vector<double> times;
     qsizetype items = 0;
@@ -38,6 +45,11 @@ void measure(const char *name, int runs, const std::function<qsizetype()> &call)
         timer.start();
         items = call();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    if (std::getenv("QUERY_BENCH_ALL")) {
+        for (double t : times)
+            std::printf(" %.1f", t);
+        std::printf("\n");
     }
     std::sort(times.begin(), times.end());
     std::printf("%s\t%.2f\t%.2f\t%lld\n", name, times[times.size() / 2], times.front(), static_cast<long long>(items));
@@ -49,6 +61,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    onlyName = argc > 2 ? argv[2] : nullptr;
     std::printf("function\tmedian_ms\tmin_ms\titems\n");
     measure("RequestFilterTimeGroupList(qp) albums", runs,
             [] { return itemCount(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qp")))); });

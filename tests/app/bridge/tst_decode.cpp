@@ -1,11 +1,59 @@
 #include "bridge/bridgeerror.h"
 #include "bridge/decode.h"
+#include "bridge/replyvalue.h"
 
 #include <QTest>
 
+#include <deque>
 #include <functional>
+#include <vector>
 
 namespace {
+// Builds the library's value tree for a QVariant tree and hands back the
+// bridge's own copy of it, as a reply would arrive.
+class ValueTree
+{
+public:
+    ReplyValue copy(const QVariant &value) { return ReplyValue(build(value)); }
+
+private:
+    utils_value build(const QVariant &value)
+    {
+        utils_value out{};
+        switch (value.typeId()) {
+        case QMetaType::Bool: out.kind = UTILS_BOOL; out.as.boolean = value.toBool(); break;
+        case QMetaType::LongLong: out.kind = UTILS_INT64; out.as.int64 = value.toLongLong(); break;
+        case QMetaType::Double: out.kind = UTILS_DOUBLE; out.as.real = value.toDouble(); break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
+            const QByteArray &data = m_bytes.emplace_back(
+                value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray());
+            out.kind = value.typeId() == QMetaType::QString ? UTILS_TEXT : UTILS_BYTES;
+            out.as.bytes = {reinterpret_cast<const uint8_t *>(data.constData()), data.size()};
+            break;
+        }
+        case QMetaType::QVariantList: {
+            std::vector<utils_value> &items = m_arrays.emplace_back();
+            for (const QVariant &item : value.toList())
+                items.push_back(build(item));
+            out.kind = UTILS_ARRAY;
+            out.as.array = {items.data(), int64_t(items.size())};
+            break;
+        }
+        default: out.kind = UTILS_NULL;
+        }
+        return out;
+    }
+
+    std::deque<QByteArray> m_bytes;
+    std::deque<std::vector<utils_value>> m_arrays;
+};
+
+ReplyValue reply(const QVariant &value)
+{
+    return ValueTree().copy(value);
+}
+
 QVariantList ixdValues()
 {
     return {qint64(5), "title", "", "album", "artist", "3:25", "/m/a.mp3", "", QVariantList{qint64(1), QVariant()},
@@ -25,7 +73,7 @@ QVariantList with(QVariantList values, int at, const QVariant &value)
     return values;
 }
 
-using Decoder = std::function<void(const QVariant &)>;
+using Decoder = std::function<void(const utils_value &)>;
 }
 
 Q_DECLARE_METATYPE(Decoder)
@@ -41,45 +89,51 @@ private slots:
 
 void TestDecode::wellFormedRecords()
 {
-    const IXD item = decode::ixd(ixdValues());
+    const IXD item = decode::ixd(reply(ixdValues()).root());
     QCOMPARE(item.id, 5);
     QCOMPARE(item.title, QStringLiteral("title"));
     QCOMPARE(item.album, QStringLiteral("album"));
     QCOMPARE(item.artist, QStringLiteral("artist"));
     QCOMPARE(item.sideNote, QStringLiteral("3:25"));
     QCOMPARE(item.path, QStringLiteral("/m/a.mp3"));
-    QCOMPARE(item.extraList.size(), 2); // values that are not texts are kept, never read
+    QCOMPARE(item.extraList, (QVariantList{qint64(1), QVariant()})); // kept, never read
     QCOMPARE(item.detail, QStringLiteral("detail"));
     QCOMPARE(item.albumArtist, QStringLiteral("albumArtist"));
     QCOMPARE(item.caption, QStringLiteral("None"));
 
-    const GroupedList grouped = decode::groupedList(QVariantList{
-        QVariantList{"2026"}, QVariantList{QVariantList{"2026", QVariantList{ixdValues(), ixdValues()}}}});
+    const GroupedList grouped = decode::groupedList(reply(QVariantList{
+        QVariantList{"2026"}, QVariantList{QVariantList{"2026", QVariantList{ixdValues(), ixdValues()}}}}).root());
     QCOMPARE(grouped.names, QStringList{"2026"});
     QCOMPARE(grouped.groups.size(), 1);
     QCOMPARE(grouped.groups[0].name, QStringLiteral("2026"));
     QCOMPARE(grouped.groups[0].items.size(), 2);
 
-    const GroupedList empty = decode::groupedList(QVariantList{QVariantList{}, QVariantList{}});
+    const GroupedList empty = decode::groupedList(reply(QVariantList{QVariantList{}, QVariantList{}}).root());
     QVERIFY(empty.names.isEmpty() && empty.groups.isEmpty());
 
-    QCOMPARE(decode::status(QVariantList{"files", qint64(3), "folders", qint64(1)}),
+    QCOMPARE(decode::status(reply(QVariantList{"files", qint64(3), "folders", qint64(1)}).root()),
              (astatus{"files", 3, "folders", 1}));
-    QCOMPARE(decode::stringFile(QVariantList{"[00:01.00]a", "/d/a.lrc"}), (StringFile{"[00:01.00]a", "/d/a.lrc"}));
-    QCOMPARE(decode::texts(QVariantList{"a", "b"}), (QStringList{"a", "b"}));
+    QCOMPARE(decode::stringFile(reply(QVariantList{"[00:01.00]a", "/d/a.lrc"}).root()),
+             (StringFile{"[00:01.00]a", "/d/a.lrc"}));
+    const QString odd = QString::fromUtf8("\xc3\xa4\0b", 4); // non-ASCII and a zero inside
+    QCOMPARE(decode::texts(reply(QVariantList{"a", odd, ""}).root()), (QStringList{"a", odd, ""}));
+    QCOMPARE(decode::bytes(reply(QByteArray("\0\1", 2)).root()), QByteArray("\0\1", 2));
+    // Any value as a tree, as error details arrive.
+    const QVariantList mixed{true, qint64(-7), 2.5, "t", QByteArray("b"), QVariant(), QVariantList{}};
+    QCOMPARE(decode::variant(reply(mixed).root()), QVariant(mixed));
 }
 
 void TestDecode::malformed_data()
 {
     QTest::addColumn<Decoder>("decoder");
-    QTest::addColumn<QVariant>("reply");
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("message");
 
-    const Decoder ixd = [](const QVariant &v) { decode::ixd(v); };
-    const Decoder grouped = [](const QVariant &v) { decode::groupedList(v); };
-    const Decoder status = [](const QVariant &v) { decode::status(v); };
-    const Decoder file = [](const QVariant &v) { decode::stringFile(v); };
-    const Decoder group = [](const QVariant &v) { decode::namedGroup(v); };
+    const Decoder ixd = [](const utils_value &v) { decode::ixd(v); };
+    const Decoder grouped = [](const utils_value &v) { decode::groupedList(v); };
+    const Decoder status = [](const utils_value &v) { decode::status(v); };
+    const Decoder file = [](const utils_value &v) { decode::stringFile(v); };
+    const Decoder group = [](const utils_value &v) { decode::namedGroup(v); };
 
     QTest::newRow("IXD of 11") << ixd << QVariant(without(ixdValues(), 1))
                                << "unexpected arr length: expect 12 but see 11";
@@ -115,10 +169,10 @@ void TestDecode::malformed_data()
 void TestDecode::malformed()
 {
     QFETCH(Decoder, decoder);
-    QFETCH(QVariant, reply);
+    QFETCH(QVariant, value);
     QFETCH(QString, message);
     try {
-        decoder(reply);
+        decoder(reply(value).root());
         QFAIL("decoded a malformed reply");
     } catch (const BridgeError &error) {
         QCOMPARE(error.message(), message);

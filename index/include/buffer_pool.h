@@ -1,7 +1,8 @@
 // Big reply buffers kept for the next reply instead of being freed. A reply
 // of 10,000 records needs a few megabytes; memory the allocator hands back to
 // the system and takes again costs a page fault per 4 KB, more than filling
-// it does, and it shuffles the caller's heap as well.
+// it does, and it shuffles the caller's heap as well. Header only: the index
+// library pools the replies it builds, its client the copies it takes.
 //
 // Thread: any.
 #pragma once

@@ -19,24 +19,74 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace vorlane {
 namespace {
 
-// What the index holds for a file under the folder being walked.
-struct Known {
-    std::int64_t id;
-    FileStat stat;
-    bool seen = false;
-};
+// What the index holds for the files under the folder being walked: path ->
+// (id, size, modification time), with a mark for the ones the walk finds.
+// Built once, then only looked up (from every worker; each path is found
+// once, by one worker, so the marks need no lock). The paths lie back to back
+// in one buffer and the table is open-addressed: a rescan looks up every
+// file, and a node and a string per row would cost as much as the lookups.
+class KnownRows {
+public:
+    struct Row {
+        std::size_t at;      // the path in text_
+        std::uint32_t size;  // its length
+        bool seen = false;
+        std::int64_t id;
+        FileStat stat;
+    };
 
-struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    void reserve(std::size_t rows) { rows_.reserve(rows); }
+    void add(std::string_view path, std::int64_t id, const FileStat &stat) {
+        rows_.push_back(Row{text_.size(), static_cast<std::uint32_t>(path.size()), false, id, stat});
+        text_.append(path);
+    }
+    // Builds the table; call once, after the last add().
+    void index() {
+        std::size_t capacity = 16;
+        while (capacity < rows_.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, kEmpty);
+        for (std::uint32_t r = 0; r < rows_.size(); ++r)
+            slots_[free(path(rows_[r]))] = r;
+    }
+    Row *find(std::string_view path) {
+        if (slots_.empty())
+            return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(path) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty)
+                return nullptr;
+            Row &row = rows_[slots_[i]];
+            if (this->path(row) == path)
+                return &row;
+        }
+    }
+    const std::vector<Row> &rows() const { return rows_; }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    static std::size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+    std::string_view path(const Row &r) const { return std::string_view(text_).substr(r.at, r.size); }
+    // The first empty slot of the probe sequence of `path` (the table never fills).
+    std::size_t free(std::string_view path) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash(path) & mask;
+        while (slots_[i] != kEmpty)
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    std::string text_;
+    std::vector<Row> rows_;
+    std::vector<std::uint32_t> slots_; // row numbers; kEmpty where none
 };
-using KnownRows = std::unordered_map<std::string, Known, PathHash, std::equal_to<>>;
 
 std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr) {
     struct stat st {};
@@ -57,13 +107,14 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
         sql::Stmt last(db.get(), "SELECT files FROM folders WHERE path = ?1");
         last.bind(1, folder);
         if (last.step())
-            known.reserve(static_cast<std::size_t>(last.i64(0)));
+            known.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last.i64(0))));
     }
     sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;
     st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
     while (st.step())
-        known.emplace(st.text(1), Known{st.i64(0), FileStat{st.i64(2), st.i64(3)}});
+        known.add(st.view(1), st.i64(0), FileStat{st.i64(2), st.i64(3)});
+    known.index();
     return known;
 }
 
@@ -119,9 +170,9 @@ public:
         // their ids in that order, the same from one run to the next.
         std::sort(all.todo.begin(), all.todo.end(),
                   [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
-        for (auto &[path, k] : known_)
-            if (!k.seen)
-                all.gone.push_back(k.id);
+        for (const auto &row : known_.rows())
+            if (!row.seen)
+                all.gone.push_back(row.id);
         return all;
     }
 
@@ -151,12 +202,12 @@ private:
 
     // A media file found: new, changed or as known.
     void compare(std::string_view path, const FileStat &st, FolderChanges &out) {
-        auto it = known_.find(path);
-        if (it == known_.end()) {
+        KnownRows::Row *row = known_.find(path);
+        if (!row) {
             out.todo.push_back({std::string(path), st});
         } else {
-            it->second.seen = true;
-            if (it->second.stat.size != st.size || it->second.stat.mtimeNs != st.mtimeNs)
+            row->seen = true;
+            if (row->stat.size != st.size || row->stat.mtimeNs != st.mtimeNs)
                 out.todo.push_back({std::string(path), st});
         }
     }

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -59,8 +60,19 @@ public:
     ~MpvRenderer() override
     {
         // Render thread, context current; the handle is released after this.
+        for (const QMetaObject::Connection &connection : m_windowConnections)
+            QObject::disconnect(connection);
         if (m_context)
             m_lib.render_context_free(m_context);
+    }
+
+    // Render thread, the UI thread blocked.
+    void synchronize(QQuickFramebufferObject *item) override
+    {
+        m_direct = static_cast<MpvVideoItem *>(item)->direct();
+        QQuickWindow *window = item->window();
+        if (window && window != m_window)
+            follow(window);
     }
 
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
@@ -72,7 +84,7 @@ public:
 
     void render() override
     {
-        if (!m_context)
+        if (!m_context || m_direct)
             return;
         QOpenGLFramebufferObject *target = framebufferObject();
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
@@ -86,6 +98,44 @@ public:
     }
 
 private:
+    // Draws into the window itself while direct: after its pass has begun
+    // (and cleared the buffer), before the scene is recorded over it.
+    void follow(QQuickWindow *window)
+    {
+        for (const QMetaObject::Connection &connection : m_windowConnections)
+            QObject::disconnect(connection);
+        m_window = window;
+        m_windowConnections = {
+            QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                             [this, window] { m_windowPixels = window->size() * window->effectiveDevicePixelRatio(); },
+                             Qt::DirectConnection),
+            QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, window,
+                             [this, window] { renderIntoWindow(window); }, Qt::DirectConnection),
+        };
+        m_windowPixels = window->size() * window->effectiveDevicePixelRatio();
+    }
+
+    void renderIntoWindow(QQuickWindow *window)
+    {
+        QOpenGLContext *gl = QOpenGLContext::currentContext();
+        if (!m_direct || !m_context || !gl || m_windowPixels.isEmpty())
+            return;
+        window->beginExternalCommands();
+        // The pass has begun: its target is bound (the window's own buffer,
+        // or an offscreen one when the window is being grabbed).
+        GLint target = 0;
+        gl->functions()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        mpv_opengl_fbo fbo{int(target), m_windowPixels.width(), m_windowPixels.height(), 0};
+        int flipY = 1; // the window's buffer is bottom up
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        m_lib.render_context_render(m_context, params);
+        window->endExternalCommands();
+    }
+
     void createContext()
     {
         mpv_opengl_init_params gl{&glProcAddress, nullptr};
@@ -108,6 +158,11 @@ private:
     // Kept alive as long as the update callback can be called with it.
     std::shared_ptr<MpvVideoItem::Guard> m_guard;
     mpv_render_context *m_context = nullptr;
+    // Render thread only.
+    bool m_direct = false;
+    QQuickWindow *m_window = nullptr;
+    QSize m_windowPixels;
+    QList<QMetaObject::Connection> m_windowConnections;
 };
 
 } // namespace
@@ -133,6 +188,15 @@ QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
     // Render thread, with the UI thread blocked: the player may be read.
     // The library is loaded: the player that made this item loaded it.
     return new MpvRenderer(MpvLibrary::get(), m_player ? m_player->handle() : nullptr, m_guard);
+}
+
+void MpvVideoItem::setDirect(bool direct)
+{
+    if (m_direct == direct)
+        return;
+    m_direct = direct;
+    update();
+    emit directChanged();
 }
 
 void MpvVideoItem::renderContextReady()

@@ -6,6 +6,11 @@
 // uses it as the source of a ShaderEffect), so the player screen and the
 // header preview share one picture and one render.
 //
+// While `direct` is set (the video fills the window and nothing opaque lies
+// over it), libmpv draws straight into the window's back buffer instead,
+// under the scene, after the buffer is cleared: one full-window pass less per
+// frame, which on a software renderer is a large share of playing a video.
+//
 // Threads and lifetimes:
 // - the render context is created in the renderer's createFramebufferObject
 //   (render thread, OpenGL context current) and freed in the renderer's
@@ -26,6 +31,7 @@ class MpvPlayer;
 class MpvVideoItem : public QQuickFramebufferObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool direct READ direct WRITE setDirect NOTIFY directChanged)
 public:
     // Guards the item against callbacks from other threads.
     struct Guard;
@@ -35,9 +41,16 @@ public:
 
     Renderer *createRenderer() const override;
 
+    bool direct() const { return m_direct; }
+    void setDirect(bool direct);
+
+signals:
+    void directChanged();
+
 private:
     void renderContextReady();
 
     QPointer<MpvPlayer> m_player;
     std::shared_ptr<Guard> m_guard;
+    bool m_direct = false;
 };

@@ -11,6 +11,11 @@ FocusScope {
 
     objectName: "videoScreen"
     focus: true
+    // Set by the page while it is the settled top page: the video may then
+    // be drawn straight into the window, under the page.
+    property bool settled: false
+    readonly property bool underlaid: main.item !== null && main.item.objectName === "videoView"
+                                      && main.item.underlaid
     Keys.onPressed: (event) => {
         event.accepted = (stripLoader.item && stripLoader.item.arrowKey(event.key, event.modifiers))
             || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
@@ -30,6 +35,12 @@ FocusScope {
                 objectName: "playview"
                 anchors.fill: parent
                 content: Media.playerVideoView.content
+            }
+            Binding {
+                target: main.item
+                property: "underlay"
+                value: screen.settled
+                when: main.item !== null && main.item.objectName === "videoView"
             }
             Text {
                 visible: main.item === null

@@ -3,15 +3,31 @@ import Vorlane
 
 // The player's video, letterboxed on black, with the buffering cue over it.
 // `surface` is the player's one video surface; this view draws its
-// texture, so every place that shows the video shares one render.
+// texture, so every place that shows the video shares one render. A host
+// that fills the window with this view and lays nothing opaque over it sets
+// `underlay`: the surface then draws straight into the window beneath the
+// scene, and this view leaves its place clear.
 Rectangle {
     id: view
+    objectName: "videoView"
     property Item surface
-    color: "black"
+    property bool underlay: false
+    readonly property bool underlaid: underlay && surface !== null
+    color: underlaid ? "transparent" : "black"
+
+    Binding {
+        target: view.surface
+        property: "direct"
+        value: true
+        when: view.underlaid
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+    // A view replaced while underlaid gives the surface back to the others.
+    Component.onDestruction: if (view.underlaid) view.surface.direct = false
 
     ShaderEffect {
         readonly property Item source: view.surface
-        visible: view.surface !== null
+        visible: view.surface !== null && !view.underlaid
         // Video is opaque: drawn without blending, it hides what lies
         // beneath from the renderer, which then skips filling it.
         blending: false

@@ -11,6 +11,8 @@ FocusScope {
     id: frame
 
     property bool autohide: false
+    // False while something drawn beneath the scene shows through the page.
+    property bool opaque: true
     // The page inside the frame.
     default property alias page: hoverlay.content
 
@@ -20,6 +22,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
+        visible: frame.opaque
         color: Styles.darktheme().pageBackground
     }
 

@@ -1,10 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Vorlane
 
 // The player page: the player screen under an auto-hiding frame, with a back
 // bar (back button and the now-playing status) that fades with it.
 WindowApp {
+    id: page
     autohide: true
+    // Under a video drawn straight into the window, the page leaves its place clear.
+    opaque: !screen.underlaid
 
     Hoverlay {
         anchors.fill: parent
@@ -23,6 +27,11 @@ WindowApp {
             PlayingStatus { anchors.verticalCenter: parent.verticalCenter }
         }
 
-        VideoScreen { anchors.fill: parent; focus: true }
+        VideoScreen {
+            id: screen
+            anchors.fill: parent
+            focus: true
+            settled: page.StackView.status === StackView.Active
+        }
     }
 }

@@ -3,6 +3,7 @@
 // Screenshots go to <build>/screenshots. Needs OpenGL (Xvfb with Mesa).
 #include "mediafixtures.h"
 #include "playback/media.h"
+#include "playback/mpvcontroller.h"
 #include "shell/application.h"
 #include "shell/navigation.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <clocale>
@@ -26,10 +28,14 @@ private slots:
     void initTestCase();
     void headerShowsTheVideo();
     void playerPageShowsVideoAndControls();
+    void headerTakesTheVideoBack();
     void openedPictureZoomsOnThePlayerPage();
 
 private:
-    QColor pixel(QPointF at) { return m_window->grabWindow().pixelColor(at.toPoint()); }
+    // What the window shows on the screen: the player page may draw video
+    // straight into the window, which a scene grab would not contain.
+    QImage shown() { return m_window->screen()->grabWindow(m_window->winId()).toImage(); }
+    QColor pixel(QPointF at) { return shown().pixelColor(at.toPoint()); }
     QQuickItem *find(const char *name, QQuickItem *in = nullptr);
     void saveShot(const QString &name);
 
@@ -76,7 +82,7 @@ void TestPlayerScreen::saveShot(const QString &name)
 {
     const QString dir = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + "/screenshots";
     QDir().mkpath(dir);
-    QVERIFY(m_window->grabWindow().save(dir + "/" + name));
+    QVERIFY(shown().save(dir + "/" + name));
 }
 
 void TestPlayerScreen::headerShowsTheVideo()
@@ -124,6 +130,8 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     // middle; the area above the controls shows it.
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 150}), Qt::red), timeout);
     QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
+    // The settled page has the video drawn straight into the window.
+    QVERIFY(m_media->currentPlayer()->videoController()->direct());
     saveShot("player-page-overlay.png");
 
     // Paused, the button draws the play symbol: its centre is white.
@@ -135,11 +143,22 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel(centre), Qt::white), timeout);
 }
 
-void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
+void TestPlayerScreen::headerTakesTheVideoBack()
 {
     m_navigation->goback();
     QTRY_COMPARE(m_navigation->depth(), 1);
     QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    // Off the player page the surface renders for the views again: the
+    // header's preview shows the video, not black.
+    QVERIFY(!m_media->currentPlayer()->videoController()->direct());
+    QQuickItem *preview = find("preview");
+    QVERIFY(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 30})), Qt::red), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 120})), Qt::blue), timeout);
+}
+
+void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
+{
     const QString photo = fixtures::picture(m_dir, "photo.png", "lime");
     QVERIFY(!photo.isEmpty());
     m_media->loadMedia(photo);

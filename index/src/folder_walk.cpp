@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,22 @@ namespace {
 // once, by one worker, so the marks need no lock). The paths lie back to back
 // in one buffer and the table is open-addressed: a rescan looks up every
 // file, and a node and a string per row would cost as much as the lookups.
+// Asks the kernel for the pages of a fresh buffer in one call, where filling
+// it would take a fault per page (a buffer this size comes straight from the
+// system, as the run before gave its memory back). Only a hint.
+void prefault(void *data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 class KnownRows {
 public:
     struct Row {
@@ -42,7 +59,13 @@ public:
         FileStat stat;
     };
 
-    void reserve(std::size_t rows) { rows_.reserve(rows); }
+    // Room for `rows` paths of about `pathSize` bytes.
+    void reserve(std::size_t rows, std::size_t pathSize) {
+        rows_.reserve(rows);
+        text_.reserve(rows * pathSize);
+        prefault(rows_.data(), rows_.capacity() * sizeof(Row));
+        prefault(text_.data(), text_.capacity());
+    }
     void add(std::string_view path, std::int64_t id, const FileStat &stat) {
         rows_.push_back(Row{text_.size(), static_cast<std::uint32_t>(path.size()), false, id, stat});
         text_.append(path);
@@ -52,6 +75,8 @@ public:
         std::size_t capacity = 16;
         while (capacity < rows_.size() * 2)
             capacity *= 2;
+        slots_.reserve(capacity);
+        prefault(slots_.data(), capacity * sizeof(std::uint32_t));
         slots_.assign(capacity, kEmpty);
         for (std::uint32_t r = 0; r < rows_.size(); ++r)
             slots_[free(path(rows_[r]))] = r;
@@ -107,7 +132,7 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
         sql::Stmt last(db.get(), "SELECT files FROM folders WHERE path = ?1");
         last.bind(1, folder);
         if (last.step())
-            known.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last.i64(0))));
+            known.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last.i64(0))), folder.size() + 64);
     }
     sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;

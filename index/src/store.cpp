@@ -114,9 +114,11 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
     store->writeDb_.exec("PRAGMA journal_mode=WAL");
     store->writeDb_.exec("PRAGMA synchronous=NORMAL");
     store->writeDb_.exec("PRAGMA temp_store=MEMORY");
-    // Pages read through the map need no system call: a rescan reads every
-    // row of the folder it walks.
-    store->writeDb_.exec("PRAGMA mmap_size=268435456");
+    // The writer reads through its own page cache, not a map of the file: a
+    // rescan reads every row of the folder it walks, and right after a run
+    // that wrote, the map is new (the file grew) and would fault in each page
+    // it touches again, where the cache still holds the pages just written.
+    store->writeDb_.exec("PRAGMA cache_size=-16384");
     migrate(store->writeDb_);
     store->hasTextIndex_ = tableExists(store->writeDb_, "media_text");
     store->writeDb_.exec("PRAGMA optimize=0x10002");

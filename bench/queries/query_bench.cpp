@@ -4,6 +4,7 @@
 //
 //   query_bench RUNS [NAME]
 // With NAME, only the functions whose line starts with it run (for profiling).
+// QUERY_BENCH_ALL=1 also prints each run's time and page faults.
 // The index is the one under $XDG_DATA_HOME/Vorlane (bench/queries/run.sh
 // fills it). Prints one line per function: name, median ms, min ms, items.
 #include "awaittask.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -39,16 +41,21 @@ void measure(const char *name, int runs, const std::function<qsizetype()> &call)
         return;
     call(); // warm: library loaded, statements prepared, pages cached
     std::vector<double> times;
+    std::vector<long> faults;
     qsizetype items = 0;
     for (int i = 0; i < runs; ++i) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         QElapsedTimer timer;
         timer.start();
         items = call();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        getrusage(RUSAGE_SELF, &after);
+        faults.push_back(after.ru_minflt - before.ru_minflt);
     }
-    if (std::getenv("QUERY_BENCH_ALL")) {
-        for (double t : times)
-            std::printf(" %.1f", t);
+    if (std::getenv("QUERY_BENCH_ALL")) { // every run: ms/page faults
+        for (std::size_t i = 0; i < times.size(); ++i)
+            std::printf(" %.1f/%ld", times[i], faults[i]);
         std::printf("\n");
     }
     std::sort(times.begin(), times.end());

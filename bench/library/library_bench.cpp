@@ -10,6 +10,7 @@
 #include "shell/application.h"
 
 #include "awaittask.h"
+#include "itemtree.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,18 +29,7 @@ namespace {
 
 QElapsedTimer sinceStart;
 
-// Every item under root in the visual tree (delegates of views included).
-QList<QQuickItem *> itemsUnder(QQuickItem *root)
-{
-    QList<QQuickItem *> all;
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeLast();
-        all.append(item);
-        pending.append(item->childItems());
-    }
-    return all;
-}
+using testsupport::itemsUnder;
 
 long statusKb(const char *field)
 {

@@ -1,6 +1,7 @@
 // The player screen's keys in the real root view against the real
 // controller and libmpv (audio to a null output): the playlist, pause,
 // jumps once per press, the volume once per repeat, going back.
+#include "itemtree.h"
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "shell/application.h"
@@ -209,15 +210,8 @@ void TestPlayerKeys::arrowsPageTheStrip()
 {
     // The strip shows the playlist; the arrows step its mark and open the
     // entry they reach, whether the control area is shown or not.
-    // Through the item tree: the strip is made by a loader in an overlay.
-    QList<QQuickItem *> items{m_window->contentItem()};
-    QQuickItem *fileStrip = nullptr;
-    while (!items.isEmpty() && !fileStrip) {
-        QQuickItem *item = items.takeLast();
-        if (item->objectName() == QLatin1String("fileStrip"))
-            fileStrip = item;
-        items.append(item->childItems());
-    }
+    // The strip is made by a loader in an overlay, shown or not.
+    QQuickItem *fileStrip = testsupport::findItem(m_window->contentItem(), u"fileStrip", testsupport::Among::All);
     QVERIFY(fileStrip);
     QObject *strip = fileStrip->findChild<QObject *>("imageRangeState");
     QVERIFY(strip);

@@ -1,6 +1,7 @@
 // What a user sees while a video plays, in the real main window: the
 // header's live preview, then the player page with its control area shown.
 // Screenshots go to <build>/screenshots. Needs OpenGL (Xvfb with Mesa).
+#include "itemtree.h"
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
@@ -63,19 +64,7 @@ void TestPlayerScreen::initTestCase()
 QQuickItem *TestPlayerScreen::find(const char *name, QQuickItem *in)
 {
     QQuickItem *root = in ? in : m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
-    if (!root)
-        return nullptr;
-    // Through the item tree: views made by the controller's components are
-    // items of the page without being its QObject children.
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == QLatin1String(name))
-            return child;
-        if (QQuickItem *found = find(name, child))
-            return found;
-    }
-    return nullptr;
+    return testsupport::findItem(root, QString::fromLatin1(name));
 }
 
 void TestPlayerScreen::saveShot(const QString &name)

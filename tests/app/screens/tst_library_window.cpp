@@ -10,6 +10,7 @@
 #include "shell/application.h"
 
 #include "awaittask.h"
+#include "itemtree.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,20 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-// Every item under root in the visual tree (delegates of views included).
-QList<QQuickItem *> itemsUnder(QQuickItem *root)
-{
-    QList<QQuickItem *> all;
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeLast();
-        all.append(item);
-        pending.append(item->childItems());
-    }
-    return all;
-}
-}
+using testsupport::itemsUnder;
 
 class TestLibraryWindow : public QObject
 {

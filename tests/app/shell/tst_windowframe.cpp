@@ -7,6 +7,8 @@
 #include "shell/application.h"
 #include "shell/windowframe.h"
 
+#include "itemtree.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QQuickItem>
@@ -45,19 +47,7 @@ void TestWindowFrame::initTestCase()
     QTRY_COMPARE(m_window->position(), mainwindow::geometry.topLeft());
 }
 
-// Pages on the navigation stack are not QObject children of the window, so
-// the item tree is walked.
-static QQuickItem *findItem(QQuickItem *under, const QString &name)
-{
-    if (under->objectName() == name && under->isVisible())
-        return under;
-    const auto children = under->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using testsupport::findItem;
 
 // Each test starts from the window as the runner placed it.
 void TestWindowFrame::init()

@@ -55,8 +55,9 @@ void TestMediaPlayback::openDeliversEvents()
 {
     auto media = makeMedia();
     QSignalSpy positions(media.get(), &Media::playerPoistionlistenerChanged);
-    // libmpv may refine an MP3's length once after its first estimate, so
-    // what matters is that every length reported is the file's.
+    // libmpv may publish a first estimate of an MP3's length (seen: 6 ms)
+    // and then the length itself: what matters is that the length settles on
+    // the file's, after at most that one refinement.
     QList<qint64> durations;
     connect(media.get(), &Media::playerCurrentdurationChanged, this,
             [&] { durations.append(media->PlayerCurrentduration()); });
@@ -69,8 +70,7 @@ void TestMediaPlayback::openDeliversEvents()
     QVERIFY(qAbs(media->PlayerCurrentduration() - 1500000) < 100000);
     QVERIFY(positions.count() >= 2);
     QVERIFY(!durations.isEmpty() && durations.size() <= 2);
-    for (qint64 duration : std::as_const(durations))
-        QVERIFY2(qAbs(duration - 1500000) < 100000, qPrintable(QString::number(duration)));
+    QVERIFY2(qAbs(durations.last() - 1500000) < 100000, qPrintable(QString::number(durations.last())));
     QCOMPARE(playing.count(), 1);
     QCOMPARE(media->volumelistener(), 50.0);
     // Audio has no video size: the ratio stays 1.

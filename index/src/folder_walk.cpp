@@ -27,12 +27,6 @@
 namespace vorlane {
 namespace {
 
-// What the index holds for the files under the folder being walked: path ->
-// (id, size, modification time), with a mark for the ones the walk finds.
-// Built once, then only looked up (from every worker; each path is found
-// once, by one worker, so the marks need no lock). The paths lie back to back
-// in one buffer and the table is open-addressed: a rescan looks up every
-// file, and a node and a string per row would cost as much as the lookups.
 // Asks the kernel for the pages of a fresh buffer in one call, where filling
 // it would take a fault per page (a buffer this size comes straight from the
 // system, as the run before gave its memory back). Only a hint.
@@ -49,6 +43,12 @@ void prefault(void *data, std::size_t size) {
 #endif
 }
 
+// What the index holds for the files under the folder being walked: path ->
+// (id, size, modification time), with a mark for the ones the walk finds.
+// Built once, then only looked up (from every worker; each path is found
+// once, by one worker, so the marks need no lock). The paths lie back to back
+// in one buffer and the table is open-addressed: a rescan looks up every
+// file, and a node and a string per row would cost as much as the lookups.
 class KnownRows {
 public:
     struct Row {

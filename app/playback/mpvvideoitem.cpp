@@ -190,11 +190,19 @@ QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
     return new MpvRenderer(MpvLibrary::get(), m_player ? m_player->handle() : nullptr, m_guard);
 }
 
-void MpvVideoItem::setDirect(bool direct)
+void MpvVideoItem::setDirectHost(QQuickItem *host)
 {
-    if (m_direct == direct)
+    if (m_directHost == host)
         return;
-    m_direct = direct;
+    if (m_directHost)
+        disconnect(m_directHost, &QObject::destroyed, this, nullptr);
+    m_directHost = host;
+    // By the time a host is destroyed the pointer reads null already.
+    if (host)
+        connect(host, &QObject::destroyed, this, [this] {
+            update();
+            emit directChanged();
+        });
     update();
     emit directChanged();
 }

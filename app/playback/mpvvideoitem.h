@@ -6,8 +6,8 @@
 // uses it as the source of a ShaderEffect), so the player screen and the
 // header preview share one picture and one render.
 //
-// While `direct` is set (the video fills the window and nothing opaque lies
-// over it), libmpv draws straight into the window's back buffer instead,
+// While a view that fills the window (with nothing opaque over it) is its
+// `directHost`, libmpv draws straight into the window's back buffer instead,
 // under the scene, after the buffer is cleared: one full-window pass less per
 // frame, which on a software renderer is a large share of playing a video.
 //
@@ -31,7 +31,10 @@ class MpvPlayer;
 class MpvVideoItem : public QQuickFramebufferObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool direct READ direct WRITE setDirect NOTIFY directChanged)
+    // The view the video is drawn straight into the window for; null for
+    // none. A host that goes away gives the surface back to the other views.
+    Q_PROPERTY(QQuickItem *directHost READ directHost WRITE setDirectHost NOTIFY directChanged)
+    Q_PROPERTY(bool direct READ direct NOTIFY directChanged)
 public:
     // Guards the item against callbacks from other threads.
     struct Guard;
@@ -41,8 +44,9 @@ public:
 
     Renderer *createRenderer() const override;
 
-    bool direct() const { return m_direct; }
-    void setDirect(bool direct);
+    QQuickItem *directHost() const { return m_directHost; }
+    void setDirectHost(QQuickItem *host);
+    bool direct() const { return !m_directHost.isNull(); }
 
 signals:
     void directChanged();
@@ -52,5 +56,5 @@ private:
 
     QPointer<MpvPlayer> m_player;
     std::shared_ptr<Guard> m_guard;
-    bool m_direct = false;
+    QPointer<QQuickItem> m_directHost;
 };

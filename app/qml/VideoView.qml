@@ -17,13 +17,11 @@ Rectangle {
 
     Binding {
         target: view.surface
-        property: "direct"
-        value: true
+        property: "directHost"
+        value: view
         when: view.underlaid
         restoreMode: Binding.RestoreBindingOrValue
     }
-    // A view replaced while underlaid gives the surface back to the others.
-    Component.onDestruction: if (view.underlaid) view.surface.direct = false
 
     ShaderEffect {
         readonly property Item source: view.surface

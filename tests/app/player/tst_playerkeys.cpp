@@ -215,8 +215,9 @@ void TestPlayerKeys::arrowsPageTheStrip()
     QVERIFY(fileStrip);
     QObject *strip = fileStrip->findChild<QObject *>("imageRangeState");
     QVERIFY(strip);
+    // The mark follows the list's delivery, which may still be on its way.
+    QTRY_VERIFY(strip->property("marked").toInt() >= 0);
     const int marked = strip->property("marked").toInt();
-    QVERIFY(marked >= 0);
     const int step = marked + 1 < m_songs.size() ? 1 : -1;
     const int forward = step > 0 ? Qt::Key_Right : Qt::Key_Left, back = step > 0 ? Qt::Key_Left : Qt::Key_Right;
     key(forward);

@@ -156,7 +156,12 @@ UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
                             wire_uint_8_list *info);
 /* -> bytes: the cover picture from the file's tags, empty when none. */
 UTILS_API void wire_tagimage(int64_t port_, wire_uint_8_list *path, int32_t reserved);
-/* -> bytes: a frame picture of a video (cached on disk), empty when none. */
+/* -> bytes: the picture shown for a file without one in its tags:
+ *    video: a frame (cached on disk);
+ *    audio (by extension): its album folder's picture, the first of cover,
+ *      folder, front, album (names in that order, then extensions jpg, jpeg,
+ *      png, webp; any case) found in the file's own folder, as stored;
+ *    empty for anything else and when there is none. */
 UTILS_API void wire_frameimageascache(int64_t port_, wire_uint_8_list *data_dir,
                                       wire_uint_8_list *path, int32_t reserved);
 /* -> StringFile: stored content ("" when new) and the path to save to. */

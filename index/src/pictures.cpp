@@ -44,12 +44,17 @@ Value tagImage(const std::string &path) { return Value(Bytes{readCover(path)}); 
 Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
     auto slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (classifyName(name) != MediaKind::Video)
+    const MediaKind kind = classifyName(name);
+    if (kind != MediaKind::Video && kind != MediaKind::Audio)
         return Value(Bytes{});
     auto stat = statFile(path);
     if (!stat)
         return Value(Bytes{});
     auto store = Store::open(dataDir);
+    if (kind == MediaKind::Audio) {
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return Value(Bytes{store->folderCovers().pictureOf(folder)});
+    }
     std::string dir = store->frameCacheDir();
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
         return Value(Bytes{}); // no cache: still no reason to fail the picture

@@ -1,11 +1,14 @@
-// One index per data directory: the database file, its connections and the
-// folders for stored text files and the frame cache.
+// One index per data directory: the database file, its connections, the
+// folders for stored text files and the frame cache, and the memo of album
+// folder pictures.
 //
 // Threads: Store::open from any thread. writeDb() only on the writer thread
 // (and during open, before the store is published). Read connections are
 // borrowed with read() from any thread, one borrower at a time each.
+// folderCovers() from any thread.
 #pragma once
 
+#include "folder_covers.h"
 #include "read_connection.h"
 #include "sqlite.h"
 
@@ -56,6 +59,7 @@ public:
     // True when the index has its substring index for the search text
     // (media_text, an FTS5 trigram index of Field1).
     bool hasTextIndex() const { return hasTextIndex_; }
+    FolderCovers &folderCovers() { return folderCovers_; }
 
     explicit Store(std::string dataDir);
 
@@ -68,6 +72,7 @@ private:
     bool hasTextIndex_ = false;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<ReadConnection>> idle_;
+    FolderCovers folderCovers_;
 };
 
 // Sets up a connection the way every connection of ours needs: double-quoted

@@ -172,6 +172,29 @@ UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file);
 /* -> astatus: what the index holds. */
 UTILS_API void wire_status(int64_t port_, wire_uint_8_list *data_dir);
 
+/* -> int: the index's change count for data_dir, once it is above `since`.
+ * The count starts at 0 when the library is loaded and goes up each time a
+ * write to that index adds, changes or removes media rows (indexing runs of
+ * wire_indexfolder / wire_indexfromlist, a new file indexed by wire_marknget,
+ * and the folder watch below) -- not for the opened mark (FieldE) nor text slots.
+ * A run that writes nothing does not move it. Replies at once when the count is
+ * already above `since` (so pass the last value you got; 0 at first).
+ * `folders`: when not empty, from this call on these folders are watched
+ * (recursively; the set replaces the one watched before for this data_dir).
+ * A file added, removed, renamed or rewritten (retagged) under them is brought
+ * into the index shortly after (coalesced, well under 2 s), by indexing just
+ * what changed -- never a full rescan of the library. A folder created or moved
+ * in is indexed and watched; one deleted or moved out loses its rows.
+ * Pending calls are answered with an error "cancelled" when the library unloads.
+ *
+ * The folders are watched before the count is compared: a change made after
+ * a reply to a call that named them is seen. Watching does not index what
+ * changed before it began: to miss nothing, start watching, then index the
+ * folders (wire_indexfolder). Paths under the folders are taken as they are
+ * written, links below them are not followed (as in wire_indexfolder). */
+UTILS_API void wire_wait_changes(int64_t port_, wire_uint_8_list *data_dir,
+                                 wire_StringList *folders, int64_t since);
+
 #ifdef __cplusplus
 }
 #endif

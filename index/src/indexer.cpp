@@ -1,5 +1,6 @@
 #include "indexer.h"
 
+#include "changed_paths.h"
 #include "folder_walk.h"
 #include "media_kinds.h"
 #include "reply.h"
@@ -12,7 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <utility>
+#include <functional>
 
 namespace vorlane {
 namespace {
@@ -25,11 +27,16 @@ std::string trimSeparators(std::string folder) {
     return folder;
 }
 
-// One indexing run: a whole folder (walk) or a given list of files.
+// One indexing run: a whole folder (walk), a given list of files, or the
+// paths the folder watch reported changed. Each commit that adds, changes or
+// removes media rows moves the store's change count; a run's removals go in
+// the transaction of its last rows, so a renamed file never shows twice.
 class IndexRun : public std::enable_shared_from_this<IndexRun> {
 public:
-    IndexRun(std::shared_ptr<Store> store, std::string folder, std::optional<std::vector<std::string>> list)
-        : store_(std::move(store)), folder_(std::move(folder)), list_(std::move(list)) {}
+    enum class Kind { Folder, List, Changes };
+
+    IndexRun(std::shared_ptr<Store> store, Kind kind, std::string folder, std::vector<std::string> paths)
+        : store_(std::move(store)), kind_(kind), folder_(std::move(folder)), paths_(std::move(paths)) {}
 
     std::string key() const { return store_->dataDir() + '\n' + folder_; }
 
@@ -37,6 +44,9 @@ public:
     bool step();
     void cancel();
     void addPort(std::int64_t port) { ports_.push_back(port); }
+    // Called once when the run ends, whichever way, after its ports are
+    // answered. Set before the run is scheduled.
+    void onEnd(std::function<void()> fn) { ended_ = std::move(fn); }
 
     // Guarded by the coalescing map's mutex.
     std::vector<std::int64_t> ports_;
@@ -53,18 +63,23 @@ private:
     void plan();
     std::unique_ptr<BatchRead> startRead(std::size_t from);
     void writeBatch();
+    std::int64_t writeEnd(sql::Db &db);
     void finish();
     void answer(const std::function<void(std::int64_t)> &fn);
 
     std::shared_ptr<Store> store_;
+    Kind kind_;
     std::string folder_;
-    std::optional<std::vector<std::string>> list_;
+    std::vector<std::string> paths_; // List and Changes
+    std::function<void()> ended_;
     bool planned_ = false;
     std::vector<Candidate> todo_;
     std::size_t next_ = 0;
     std::unique_ptr<BatchRead> reading_; // the next batch, being read
     std::vector<std::int64_t> gone_;
-    std::int64_t found_ = 0, skipped_ = 0, written_ = 0;
+    std::int64_t found_ = 0, skipped_ = 0, written_ = 0, removed_ = 0;
+    bool countsChanged_ = false; // the folder's counts differ from the ones recorded
+    bool endWritten_ = false;    // removals and counts are in
 };
 
 std::mutex g_runsMutex;
@@ -83,48 +98,35 @@ void IndexRun::answer(const std::function<void(std::int64_t)> &fn) {
     }
     for (auto port : ports)
         fn(port);
+    if (auto ended = std::exchange(ended_, nullptr))
+        ended();
 }
 
 void IndexRun::plan() {
     sql::Db &db = store_->writeDb();
-    if (!list_) {
-        FolderChanges changes = walkFolder(db, folder_);
-        todo_ = std::move(changes.todo);
-        gone_ = std::move(changes.gone);
-        found_ = changes.found;
-        skipped_ = changes.skipped;
-        planned_ = true;
-        return;
+    FolderChanges changes;
+    switch (kind_) {
+    case Kind::Folder: {
+        changes = walkFolder(db, folder_);
+        sql::Stmt st(db.get(), "SELECT files, skipped FROM folders WHERE path = ?1");
+        st.bind(1, folder_);
+        countsChanged_ = !st.step() || st.i64(0) != changes.found || st.i64(1) != changes.skipped;
+        break;
     }
-    sql::Stmt st(db.get(), "SELECT id, FieldC, FieldD FROM media WHERE FieldA = ?1");
-    for (auto &p : *list_) {
-        std::string path = (!p.empty() && p.front() == '/') ? p : folder_ + "/" + p;
-        std::string name = path.substr(path.find_last_of('/') + 1);
-        if (classifyName(name) == MediaKind::None)
-            continue;
-        if (!isUtf8(path)) {
-            ++skipped_;
-            continue;
-        }
-        st.bind(1, path);
-        struct Known {
-            std::int64_t id;
-            FileStat stat;
-        };
-        std::optional<Known> known;
-        if (st.step())
-            known = Known{st.i64(0), FileStat{st.i64(1), st.i64(2)}};
-        st.reset();
-        auto stat = statFile(path);
-        if (!stat) { // a listed file that vanished
-            if (known)
-                gone_.push_back(known->id);
-            continue;
-        }
-        ++found_;
-        if (!known || known->stat.size != stat->size || known->stat.mtimeNs != stat->mtimeNs)
-            todo_.push_back({path, *stat});
+    case Kind::List: {
+        ListedFiles files(db);
+        for (auto &p : paths_)
+            files.compare((!p.empty() && p.front() == '/') ? p : folder_ + "/" + p, changes);
+        break;
     }
+    case Kind::Changes:
+        changes = planChangedPaths(db, paths_);
+        break;
+    }
+    todo_ = std::move(changes.todo);
+    gone_ = std::move(changes.gone);
+    found_ = changes.found;
+    skipped_ = changes.skipped;
     planned_ = true;
 }
 
@@ -150,7 +152,8 @@ std::unique_ptr<IndexRun::BatchRead> IndexRun::startRead(std::size_t from) {
 }
 
 // Writes the batch read last, while the pool reads the one after: the tags
-// of the next files are read while these are written.
+// of the next files are read while these are written. The last batch takes
+// the run's removals into its transaction.
 void IndexRun::writeBatch() {
     if (!reading_)
         reading_ = startRead(next_);
@@ -164,28 +167,19 @@ void IndexRun::writeBatch() {
     sql::Db &db = store_->writeDb();
     sql::Transaction tx(db);
     RowWriter(db).upsert(batch->rows);
+    const std::int64_t removed = end == todo_.size() ? writeEnd(db) : 0;
     tx.commit();
     written_ += static_cast<std::int64_t>(batch->rows.size());
+    removed_ += removed;
     next_ = end;
+    store_->changes().bump(); // the batch holds at least one row
 }
 
-// Removes the rows of vanished files and records the folder's counts. A walk
-// that changed nothing writes nothing (the folder's indexed_at is then the
-// time of the last walk that changed something).
-void IndexRun::finish() {
-    sql::Db &db = store_->writeDb();
-    bool countsChanged = false;
-    if (!list_) {
-        sql::Stmt st(db.get(), "SELECT files, skipped FROM folders WHERE path = ?1");
-        st.bind(1, folder_);
-        countsChanged = !st.step() || st.i64(0) != found_ || st.i64(1) != skipped_;
-    }
-    if (gone_.empty() && !countsChanged) {
-        std::int64_t count = written_;
-        answer([count](std::int64_t port) { postSuccess(port, Value(count)); });
-        return;
-    }
-    sql::Transaction tx(db);
+// Inside the caller's transaction: removes the rows of vanished files and
+// records the folder's counts when they changed. Returns the rows removed.
+std::int64_t IndexRun::writeEnd(sql::Db &db) {
+    endWritten_ = true;
+    std::int64_t removed = 0;
     // Several rows a statement, for the same reason as RowWriter's.
     constexpr std::size_t kPerStatement = 64;
     for (std::size_t from = 0; from < gone_.size(); from += kPerStatement) {
@@ -196,9 +190,10 @@ void IndexRun::finish() {
         sql::Stmt del(db.get(), text + ")");
         for (std::size_t k = 0; k < n; ++k)
             del.bind(static_cast<int>(k) + 1, gone_[from + k]);
-        del.run();
+        del.step();
+        removed += db.changes();
     }
-    if (countsChanged) {
+    if (countsChanged_) {
         sql::Stmt st(db.get(),
                      "INSERT INTO folders (path, files, skipped, indexed_at) VALUES (?1, ?2, ?3, ?4)"
                      " ON CONFLICT(path) DO UPDATE SET files = excluded.files,"
@@ -208,11 +203,26 @@ void IndexRun::finish() {
         st.bind(1, folder_).bind(2, found_).bind(3, skipped_).bind(4, std::int64_t{now});
         st.run();
     }
-    tx.commit();
+    return removed;
+}
+
+// Writes what is left when no rows were (removals, counts) and answers. A
+// walk that changed nothing writes nothing (the folder's indexed_at is then
+// the time of the last walk that changed something).
+void IndexRun::finish() {
+    sql::Db &db = store_->writeDb();
+    if (!endWritten_ && (!gone_.empty() || countsChanged_)) {
+        sql::Transaction tx(db);
+        const std::int64_t removed = writeEnd(db);
+        tx.commit();
+        removed_ += removed;
+        if (removed > 0)
+            store_->changes().bump();
+    }
     // A run that wrote leaves up to a checkpoint's worth of pages in the
     // write-ahead log, which every read would look through until the next
     // automatic checkpoint: they move into the database file now.
-    if (written_ > 0 || !gone_.empty())
+    if (written_ > 0 || removed_ > 0)
         db.exec("PRAGMA wal_checkpoint(PASSIVE)");
     std::int64_t count = written_;
     answer([count](std::int64_t port) { postSuccess(port, Value(count)); });
@@ -262,7 +272,7 @@ void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::
             it->second->addPort(port); // joins the run in progress
             return;
         }
-        run = std::make_shared<IndexRun>(store, folder, std::nullopt);
+        run = std::make_shared<IndexRun>(store, IndexRun::Kind::Folder, folder, std::vector<std::string>{});
         run->addPort(port);
         run->coalesced_ = true;
         g_runs.emplace(key, run);
@@ -273,24 +283,31 @@ void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::
 void startIndexList(std::int64_t port, const std::string &dataDir, const std::string &folder,
                     std::vector<std::string> paths) {
     auto store = Store::open(dataDir);
-    auto run = std::make_shared<IndexRun>(store, trimSeparators(folder), std::move(paths));
+    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::List, trimSeparators(folder), std::move(paths));
     run->addPort(port);
     schedule(run);
 }
 
-bool indexOneFile(Store &store, const std::string &path) {
+void startIndexChanges(const std::shared_ptr<Store> &store, std::vector<std::string> paths,
+                       std::function<void()> ended) {
+    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::Changes, std::string(), std::move(paths));
+    run->onEnd(std::move(ended));
+    schedule(run);
+}
+
+FileIndexed indexOneFile(Store &store, const std::string &path) {
     auto stat = statFile(path);
     if (!stat)
-        return false;
+        return FileIndexed::Missing;
     sql::Db &db = store.writeDb();
     {
         sql::Stmt st(db.get(), "SELECT FieldC, FieldD FROM media WHERE FieldA = ?1");
         st.bind(1, path);
         if (st.step() && st.i64(0) == stat->size && st.i64(1) == stat->mtimeNs)
-            return true;
+            return FileIndexed::Unchanged;
     }
     RowWriter(db).upsert({describeFile(path, *stat)});
-    return true;
+    return FileIndexed::Written;
 }
 
 } // namespace vorlane

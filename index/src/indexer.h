@@ -1,12 +1,15 @@
-// Indexing folders and lists of files into a store.
+// Indexing folders, lists of files and watched changes into a store.
 //
 // Threads: start*() from any thread; the runs themselves execute on the
 // writer thread, one batch per step, and read tags on the pool in parallel.
 // A request for a folder that is already being indexed joins that run: it is
-// answered with the same count when the run ends.
+// answered with the same count when the run ends. Every commit of a run that
+// adds, changes or removes media rows moves the store's change count.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,18 @@ void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::
 void startIndexList(std::int64_t port, const std::string &dataDir, const std::string &folder,
                     std::vector<std::string> paths);
 
+// Brings in the paths a folder watch reported changed (changed_paths.h):
+// what is new or changed is indexed, what is gone removed. Nobody is answered;
+// `ended` is called once when the run is over (done, failed or cancelled),
+// on the writer thread or on the thread unloading the library.
+void startIndexChanges(const std::shared_ptr<Store> &store, std::vector<std::string> paths,
+                       std::function<void()> ended);
+
+enum class FileIndexed { Missing, Unchanged, Written };
+
 // Writer thread only: makes sure `path` has an up-to-date row (reads its tags
-// when it is new or changed). Returns false when the file does not exist.
-bool indexOneFile(Store &store, const std::string &path);
+// when it is new or changed) and says whether it had to write one. The
+// caller commits, and then moves the change count when the row was written.
+FileIndexed indexOneFile(Store &store, const std::string &path);
 
 } // namespace vorlane

@@ -192,7 +192,8 @@ Value markAndGetWrite(const std::string &dataDir, const std::string &path) {
     auto store = Store::open(dataDir);
     sql::Db &db = store->writeDb();
     sql::Transaction tx(db);
-    if (!indexOneFile(*store, path))
+    const FileIndexed indexed = indexOneFile(*store, path);
+    if (indexed == FileIndexed::Missing)
         throw Failure("not_found", "no such file: " + path);
     // The mark is the time in microseconds, but always above every mark given
     // so far, so two opens in the same microsecond (or a clock set back) still
@@ -219,6 +220,8 @@ Value markAndGetWrite(const std::string &dataDir, const std::string &path) {
         ixd = rowToIxd(st);
     }
     tx.commit();
+    if (indexed == FileIndexed::Written)
+        store->changes().bump(); // the mark alone is not a change
     return ixd;
 }
 

@@ -106,6 +106,9 @@ struct Queues {
         Store::prepareRegistry();
         prepareReplyBuffers();
     }
+    // The folder watchers' threads are joined by closeAll, after the queues:
+    // a batch they deliver meanwhile meets a stopped writer and is dropped,
+    // and a pool task putting watches in place still finds its watcher.
     ~Queues() {
         write.shutdown();
         pool.shutdown();

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "duration.h"
+#include "library_watch.h"
 #include "migrations.h"
 
 #include <filesystem>
@@ -130,8 +131,29 @@ void Store::prepareRegistry() { registry(); }
 
 void Store::closeAll() {
     auto &reg = registry();
-    std::lock_guard lock(reg.mutex);
-    reg.stores.clear();
+    std::map<std::string, std::shared_ptr<Store>> stores;
+    {
+        std::lock_guard lock(reg.mutex);
+        stores.swap(reg.stores);
+    }
+    for (auto &[dir, store] : stores) {
+        std::shared_ptr<LibraryWatch> watch;
+        {
+            std::lock_guard lock(store->watchMutex_);
+            watch = store->watch_;
+        }
+        if (watch)
+            watch->stop();
+    }
+    for (auto &[dir, store] : stores)
+        store->changes_.cancelWaits();
+}
+
+LibraryWatch &Store::watch() {
+    std::lock_guard lock(watchMutex_);
+    if (!watch_)
+        watch_ = std::make_shared<LibraryWatch>(weak_from_this());
+    return *watch_;
 }
 
 ReadLease Store::read() {

@@ -5,10 +5,12 @@
 
 #include "folders.h"
 #include "indexer.h"
+#include "library_watch.h"
 #include "pictures.h"
 #include "queries.h"
 #include "reply.h"
 #include "runtime.h"
+#include "store.h"
 #include "stored_files.h"
 
 #include <cstdio>
@@ -255,6 +257,33 @@ UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file) {
             throw Failure("bad_argument", "no file given");
         std::string content = text(a->content), path = text(a->path);
         submit(writer(), port_, [content, path] { return saveStoredFile(content, path); });
+    });
+}
+
+UTILS_API void wire_wait_changes(int64_t port_, wire_uint_8_list *data_dir, wire_StringList *folders,
+                                 int64_t since) {
+    ListArg a(data_dir);
+    StringListArg b(folders);
+    guarded(port_, [&] {
+        std::string dir = text(a.get());
+        std::vector<std::string> watched;
+        if (b && b->ptr)
+            for (int32_t i = 0; i < b->len; ++i)
+                watched.push_back(text(b->ptr[i]));
+        // On the pool: opening the store and putting the watches in place
+        // take a while; then the port waits with the change count, in no queue.
+        readers().push(Task{[port_, dir, watched, since] {
+                                try {
+                                    auto store = Store::open(dir);
+                                    if (!watched.empty())
+                                        store->watch().setFolders(watched);
+                                    store->changes().wait(port_, since);
+                                } catch (...) {
+                                    replyFailure(port_, std::current_exception());
+                                }
+                                return false;
+                            },
+                            [port_] { postError(port_, "cancelled", "the library is unloading"); }});
     });
 }
 

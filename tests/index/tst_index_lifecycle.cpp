@@ -1,6 +1,7 @@
-// Loading and unloading the index library repeatedly, with calls in flight:
-// every call is answered (a cancelled one with an error), the library really
-// goes away on dlclose (its threads joined), and loading it again works.
+// Loading and unloading the index library repeatedly, with calls in flight
+// and folders watched: every call is answered (a cancelled one with an
+// error), the library really goes away on dlclose (its threads joined, the
+// watcher's too), and loading it again works.
 #include "utils_client.h"
 
 #include <QDir>
@@ -33,6 +34,12 @@ private slots:
             auto index = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
                 client.symbol("wire_indexfolder"));
             int64_t port = client.send([&](int64_t p) { index(p, client.text(dataDir), client.text(folder)); });
+            // Waiting for a change while the folder is watched: the watch's
+            // thread goes with the library, the call is cancelled. From the
+            // second round on, the folder is watched before the wait is sent.
+            if (round > 0)
+                QVERIFY(client.waitChanges(dataDir, {folder}, -1).ok);
+            int64_t waiting = client.sendWaitChanges(dataDir, {folder}, 1000000);
             QCOMPARE(client.unload(), 0);
             void *still = dlopen(lib.constData(), RTLD_NOW | RTLD_NOLOAD);
             if (still)
@@ -40,6 +47,8 @@ private slots:
             QVERIFY2(still == nullptr, "still loaded after dlclose");
             Reply r = client.wait(port, 1000); // answered before dlclose returned
             QVERIFY2(r.ok || r.code == u"cancelled"_s, qPrintable(r.describe()));
+            Reply w = client.wait(waiting, 1000);
+            QCOMPARE(w.code, u"cancelled"_s);
         }
     }
 };

@@ -236,6 +236,16 @@ Reply UtilsClient::status(const QString &dataDir) {
     return call([&](int64_t port) { f(port, text(dataDir)); });
 }
 
+int64_t UtilsClient::sendWaitChanges(const QString &dataDir, const QStringList &folders, qint64 since) {
+    auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_StringList *, int64_t)>("wire_wait_changes");
+    return send([&](int64_t port) { f(port, text(dataDir), texts(folders), since); });
+}
+
+Reply UtilsClient::waitChanges(const QString &dataDir, const QStringList &folders, qint64 since, int timeoutMs) {
+    auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_StringList *, int64_t)>("wire_wait_changes");
+    return call([&](int64_t port) { f(port, text(dataDir), texts(folders), since); }, timeoutMs);
+}
+
 namespace ixd {
 QVariant field(const QVariant &record, int index) {
     QVariantList list = record.toList();

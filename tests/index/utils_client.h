@@ -69,6 +69,10 @@ public:
     Reply getFile(const QString &dataDir, const QString &name);
     Reply saveFile(const QString &content, const QString &path);
     Reply status(const QString &dataDir);
+    // wire_wait_changes: the reply may come much later (or at unload), so it
+    // is also offered as a send; collect it with wait().
+    int64_t sendWaitChanges(const QString &dataDir, const QStringList &folders, qint64 since);
+    Reply waitChanges(const QString &dataDir, const QStringList &folders, qint64 since, int timeoutMs = 60000);
 
 private:
     template <typename Fn>

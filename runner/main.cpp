@@ -1,6 +1,7 @@
 // vorlane: sets up the process, opens the application library and runs the
 // event loop until the window goes away.
 #include "appentry.h"
+#include "itemreport.h"
 #include "mainwindow.h"
 #include "quitsignals.h"
 #include "startupreport.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     reportFirstFrame(qobject_cast<QQuickWindow *>(window));
+    reportItemsOnRequest(qobject_cast<QQuickWindow *>(window));
     mainwindow::present(window);
     return QGuiApplication::exec();
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: all tests in
 # a debug build (window tests on a virtual display), then the tests that need
-# no window again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# no window again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the checks of the real program on the release build (the one users run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 jobs=$(nproc)
 
-for preset in debug asan; do
+for preset in debug asan release; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -3,11 +3,11 @@
 #include "media_kinds.h"
 #include "tags.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <optional>
+#include <system_error>
 
 namespace vorlane {
 
@@ -46,8 +46,8 @@ FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &path
     ListedFiles files(db);
     sql::Stmt under(db.get(), "SELECT id FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     for (const auto &path : paths) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::directory) {
             FolderChanges walked = walkFolder(db, path);
             out.todo.insert(out.todo.end(), std::make_move_iterator(walked.todo.begin()),
                             std::make_move_iterator(walked.todo.end()));

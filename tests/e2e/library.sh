@@ -59,10 +59,11 @@ start() {
   "$bin" "$@" >>"$work/out" 2>>"$work/err" &
   pid=$!
   window=
-  poll 30 window_shown || { fail "no window (the program $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended))"; return 1; }
+  poll 30 window_or_end
+  [ -n "$window" ] || { fail "no window (the program $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended))"; return 1; }
 }
-window_shown() {
-  kill -0 "$pid" 2>/dev/null || return 2
+window_or_end() {
+  kill -0 "$pid" 2>/dev/null || return 0
   window=$(xdotool search --onlyvisible --pid "$pid" --name '^Vorlane$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }

@@ -15,7 +15,7 @@ make-library.sh). Used by library.sh; each command prints what it saw.
   library_view.py page REPORT MANIFEST N [--opened PATH]... [--shot PNG]
       exits 0 when tab N shows the cards it should; prints why not otherwise.
       --opened: the files opened so far, newest first (the history's
-      cards); --shot: a screenshot of the screen to check the cards' pixels
+      cards, with any songs played after them from their albums); --shot: a screenshot of the screen to check the cards' pixels
 """
 import datetime
 import json
@@ -196,7 +196,12 @@ class PageCheck:
 
     def history(self, cards, whole, headings, names):
         shown = [path_of(c.picture().source) if c.picture() else None for c in cards]
-        if shown != self.opened:
+        # The opened files, newest first; the player may have gone on to the
+        # next songs of their albums since, which are in the history too.
+        opened = [p for p in shown if p in self.opened]
+        folders = {os.path.dirname(p) for p in self.opened}
+        others = [p for p in shown if p not in self.opened and os.path.dirname(p or "") not in folders]
+        if opened != self.opened or others:
             self.fail(f"the history shows {shown}, expected the opened files {self.opened}")
         if names and names != [" "]:
             self.fail(f"the history's heading is {names}, expected one untitled group")

@@ -10,10 +10,11 @@
 
 namespace {
 
-// "ImageCard_QMLTYPE_12" and "ImageCard_QML_3" are the QML type ImageCard.
+// "ImageCard_QMLTYPE_12", "ImageCard_QML_3" and "ImageCard_QMLTYPE_12_QML_13"
+// (a delegate that adds to its type) are the QML type ImageCard.
 QString typeName(const QObject *object)
 {
-    static const QRegularExpression qmlSuffix(QStringLiteral("_QML(TYPE)?_\\d+$"));
+    static const QRegularExpression qmlSuffix(QStringLiteral("(_QML(TYPE)?_\\d+)+$"));
     return QString::fromLatin1(object->metaObject()->className()).remove(qmlSuffix);
 }
 

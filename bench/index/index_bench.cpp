@@ -7,6 +7,12 @@
 //       nothing changed; files/s and the rescan as a fraction of the full run.
 //   index_bench rescan  LIB CORPUS WORKDIR [RUNS]
 //       unchanged rescans only (for profiling them).
+//   index_bench watch   LIB CORPUS WORKDIR [SECONDS] [TRIALS]
+//       indexes CORPUS, then the CPU time of the whole process over SECONDS
+//       idle without watching and SECONDS idle watching CORPUS (same run),
+//       the time to put the watches in place, and over TRIALS files copied
+//       into CORPUS (then removed), the time from the copy to the pending
+//       wire_wait_changes call being answered.
 //   index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]
 //       fills a data dir with ROWS synthetic rows (through the library's own
 //       schema), then times the albums, films, history and search clauses as
@@ -21,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +40,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,6 +150,16 @@ struct Lib {
             "wire_get_group_list_indexes")(p, text(dir), text(filter), text(order), by, 2025);
         return wait(p);
     }
+    // Sends wire_wait_changes; the reply is collected with wait().
+    int64_t sendWaitChanges(const std::string &dir, const std::vector<std::string> &folders, int64_t since) {
+        int64_t p = nextPort++;
+        auto *list = fn<wire_StringList *(*)(int32_t)>("new_StringList_0")(static_cast<int32_t>(folders.size()));
+        for (size_t i = 0; i < folders.size(); ++i)
+            list->ptr[i] = text(folders[i]);
+        fn<void (*)(int64_t, wire_uint_8_list *, wire_StringList *, int64_t)>("wire_wait_changes")(p, text(dir), list,
+                                                                                                   since);
+        return p;
+    }
     Reply query(const std::string &dir, const std::string &clause) {
         int64_t p = nextPort++;
         fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_getindexbyquery")(p, text(dir), text(clause));
@@ -228,6 +246,83 @@ int runRescan(const char *lib, const std::string &corpus, const std::string &wor
     });
     std::printf("index_rescan_only\tmedian_s %.3f\tmin_s %.3f\tcpu_s %.3f\n", t.median / 1000, t.min / 1000,
                 t.cpuMedian / 1000);
+    return 0;
+}
+
+// User and system CPU time of the whole process (every thread), ms.
+double rusageCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// CPU spent over `seconds` while this thread sleeps and the library idles.
+double idleCpuMs(int seconds) {
+    const double c0 = rusageCpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return rusageCpuMs() - c0;
+}
+
+int runWatch(const char *lib, const std::string &corpus, const std::string &work, int seconds, int trials) {
+    namespace fs = std::filesystem;
+    Lib l(lib);
+    const std::string dir = work + "/watch";
+    fs::remove_all(dir);
+    const int64_t files = l.indexFolder(dir, corpus).number;
+    size_t folders = 1;
+    std::string song;
+    // Folders as the library watches them: hidden ones (the corpus's own
+    // notes) are not.
+    for (auto it = fs::recursive_directory_iterator(corpus); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path().filename().string()[0] == '.') {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory())
+            ++folders;
+        else if (song.empty() && it->path().extension() == ".mp3")
+            song = it->path().string();
+    }
+    if (song.empty()) {
+        std::fprintf(stderr, "no mp3 in %s\n", corpus.c_str());
+        return 1;
+    }
+    std::printf("watch_corpus\tfiles %lld\tfolders %zu\n", static_cast<long long>(files), folders);
+
+    // The count is above 0 after the index run: the reply comes as soon as
+    // the folders are watched.
+    const double unwatchedMs = idleCpuMs(seconds);
+    auto t0 = Clock::now();
+    const double c0 = rusageCpuMs();
+    int64_t count = l.wait(l.sendWaitChanges(dir, {corpus}, 0)).number;
+    const double setupMs = ms(Clock::now() - t0), setupCpuMs = rusageCpuMs() - c0;
+    const double watchedMs = idleCpuMs(seconds);
+    std::printf("watch_setup\tms %.1f\tcpu_ms %.1f\n", setupMs, setupCpuMs);
+    std::printf("watch_idle\tseconds %d\tcpu_ms_not_watching %.1f\tcpu_ms_watching %.1f\n", seconds, unwatchedMs,
+                watchedMs);
+
+    std::vector<double> added, removed;
+    for (int t = 0; t < trials; ++t) {
+        const std::string copy = corpus + "/bench-added-" + std::to_string(t) + ".mp3";
+        int64_t port = l.sendWaitChanges(dir, {}, count);
+        auto a = Clock::now();
+        fs::copy_file(song, copy, fs::copy_options::overwrite_existing);
+        count = l.wait(port).number;
+        added.push_back(ms(Clock::now() - a));
+        port = l.sendWaitChanges(dir, {}, count);
+        auto r = Clock::now();
+        fs::remove(copy);
+        count = l.wait(port).number;
+        removed.push_back(ms(Clock::now() - r));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("watch_latency\ttrials %d\tadded_median_ms %.1f\tadded_max_ms %.1f\tremoved_median_ms %.1f"
+                "\ttarget <2000\t%s\n",
+                trials, median(added), *std::max_element(added.begin(), added.end()), median(removed),
+                *std::max_element(added.begin(), added.end()) < 2000 ? "met" : "NOT met");
     return 0;
 }
 
@@ -437,11 +532,14 @@ int main(int argc, char **argv) {
         return runIndex(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 3);
     if (argc >= 5 && std::strcmp(argv[1], "rescan") == 0)
         return runRescan(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 10);
+    if (argc >= 5 && std::strcmp(argv[1], "watch") == 0)
+        return runWatch(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 30, argc > 6 ? std::atoi(argv[6]) : 5);
     if (argc >= 4 && std::strcmp(argv[1], "queries") == 0)
         return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7,
                           std::vector<std::string>(argv + std::min(argc, 6), argv + argc));
     std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench rescan LIB CORPUS WORKDIR [RUNS]\n"
+                         "       index_bench watch LIB CORPUS WORKDIR [SECONDS] [TRIALS]\n"
                          "       index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]\n");
     return 2;
 }

@@ -13,6 +13,11 @@
 //       the time to put the watches in place, and over TRIALS files copied
 //       into CORPUS (then removed), the time from the copy to the pending
 //       wire_wait_changes call being answered.
+//   index_bench covers  LIB CORPUS WORKDIR [ALBUMS] [RUNS]
+//       a grid of ALBUMS (200) album folders with a picture asking for them
+//       at once: wire_frameimageascache for one song of each, all sent before
+//       any reply is awaited; the first round (nothing remembered) and the
+//       median of RUNS more, next to reading the same picture files directly.
 //   index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]
 //       fills a data dir with ROWS synthetic rows (through the library's own
 //       schema), then times the albums, films, history and search clauses as
@@ -53,6 +58,7 @@ struct Reply {
     int64_t number = 0;
     size_t values = 0;  // values copied (a stand-in for decoding work)
     size_t records = 0; // IXD records in the reply
+    size_t bytes = 0;   // length of a bytes reply
 };
 
 std::mutex g_mutex;
@@ -87,6 +93,8 @@ bool post(int64_t port, const utils_reply *reply) {
     } else {
         if (reply->value.kind == UTILS_INT64)
             r.number = reply->value.as.int64;
+        if (reply->value.kind == UTILS_BYTES)
+            r.bytes = static_cast<size_t>(reply->value.as.bytes.len);
         std::vector<std::string> sink;
         r.values = copyTree(reply->value, sink, r.records);
         if (reply->value.kind == UTILS_ARRAY)
@@ -158,6 +166,12 @@ struct Lib {
             list->ptr[i] = text(folders[i]);
         fn<void (*)(int64_t, wire_uint_8_list *, wire_StringList *, int64_t)>("wire_wait_changes")(p, text(dir), list,
                                                                                                    since);
+        return p;
+    }
+    int64_t sendFrameImage(const std::string &dir, const std::string &path) {
+        int64_t p = nextPort++;
+        fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, int32_t)>("wire_frameimageascache")(
+            p, text(dir), text(path), 0);
         return p;
     }
     Reply query(const std::string &dir, const std::string &clause) {
@@ -323,6 +337,80 @@ int runWatch(const char *lib, const std::string &corpus, const std::string &work
                 "\ttarget <2000\t%s\n",
                 trials, median(added), *std::max_element(added.begin(), added.end()), median(removed),
                 *std::max_element(added.begin(), added.end()) < 2000 ? "met" : "NOT met");
+    return 0;
+}
+
+int runCovers(const char *lib, const std::string &corpus, const std::string &work, size_t albums, int runs) {
+    namespace fs = std::filesystem;
+    // One song of each folder holding songs and an album picture (the
+    // picture found by the library's rule, for the floor).
+    std::vector<std::string> songs, pictures;
+    const char *names[] = {"cover", "folder", "front", "album"}, *exts[] = {".jpg", ".jpeg", ".png", ".webp"};
+    for (auto it = fs::recursive_directory_iterator(corpus); it != fs::recursive_directory_iterator() && songs.size() < albums; ++it) {
+        if (!it->is_directory())
+            continue;
+        std::string song, picture;
+        for (const auto &e : fs::directory_iterator(it->path()))
+            if (e.path().extension() == ".mp3" || e.path().extension() == ".flac") {
+                song = e.path().string();
+                break;
+            }
+        for (const char *n : names)
+            for (const char *x : exts)
+                if (picture.empty() && fs::exists(it->path() / (std::string(n) + x)))
+                    picture = (it->path() / (std::string(n) + x)).string();
+        if (song.empty() || picture.empty())
+            continue;
+        songs.push_back(song);
+        pictures.push_back(picture);
+    }
+    Lib l(lib);
+    const std::string dir = work + "/covers";
+    l.status(dir);
+    size_t answered = 0; // replies with a picture, last round
+    // One round: every request sent, then every reply awaited.
+    auto round = [&] {
+        std::vector<int64_t> ports;
+        auto t0 = Clock::now();
+        const double c0 = processCpuMs();
+        for (const auto &song : songs)
+            ports.push_back(l.sendFrameImage(dir, song));
+        answered = 0;
+        for (auto port : ports)
+            answered += l.wait(port).bytes > 0 ? 1 : 0;
+        return std::make_pair(ms(Clock::now() - t0), processCpuMs() - c0);
+    };
+    const auto first = round(); // the round that lists the folders
+    std::vector<double> wall, cpu;
+    for (int r = 0; r < runs; ++r) {
+        auto [w, c] = round();
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    // The floor: the same pictures read straight from their files.
+    std::vector<double> floorWall;
+    for (int r = 0; r < runs; ++r) {
+        auto t0 = Clock::now();
+        for (const auto &p : pictures) {
+            std::FILE *f = std::fopen(p.c_str(), "rb");
+            if (!f)
+                continue;
+            char buffer[65536];
+            while (std::fread(buffer, 1, sizeof buffer, f) == sizeof buffer) {
+            }
+            std::fclose(f);
+        }
+        floorWall.push_back(ms(Clock::now() - t0));
+    }
+    std::sort(floorWall.begin(), floorWall.end());
+    if (answered != pictures.size())
+        std::fprintf(stderr, "covers: %zu pictures answered, %zu found by the bench\n", answered, pictures.size());
+    std::printf("covers_grid\talbums %zu\twith_picture %zu\tfirst_ms %.1f\tfirst_cpu_ms %.1f\tmedian_ms %.1f"
+                "\tmedian_cpu_ms %.1f\tfloor_read_ms %.1f\n",
+                songs.size(), pictures.size(), first.first, first.second, wall[wall.size() / 2], cpu[cpu.size() / 2],
+                floorWall[floorWall.size() / 2]);
     return 0;
 }
 
@@ -534,12 +622,16 @@ int main(int argc, char **argv) {
         return runRescan(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 10);
     if (argc >= 5 && std::strcmp(argv[1], "watch") == 0)
         return runWatch(argv[2], argv[3], argv[4], argc > 5 ? std::atoi(argv[5]) : 30, argc > 6 ? std::atoi(argv[6]) : 5);
+    if (argc >= 5 && std::strcmp(argv[1], "covers") == 0)
+        return runCovers(argv[2], argv[3], argv[4], argc > 5 ? static_cast<size_t>(std::atoi(argv[5])) : 200,
+                         argc > 6 ? std::atoi(argv[6]) : 9);
     if (argc >= 4 && std::strcmp(argv[1], "queries") == 0)
         return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7,
                           std::vector<std::string>(argv + std::min(argc, 6), argv + argc));
     std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench rescan LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench watch LIB CORPUS WORKDIR [SECONDS] [TRIALS]\n"
+                         "       index_bench covers LIB CORPUS WORKDIR [ALBUMS] [RUNS]\n"
                          "       index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]\n");
     return 2;
 }

@@ -2,7 +2,9 @@
 # Index library benchmark, with its peer and floor in the same run:
 #   1. a generated library (../shared/bench/make-corpus.sh, N audio files)
 #   2. our full index and unchanged rescan of it (index_bench index)
-#   3. the Music Player Daemon on the same corpus (../shared/bench/mpd-index.sh)
+#   3. the Music Player Daemon on the same corpus (../shared/bench/mpd-index.sh);
+#      and a grid of 200 albums asking for their folder pictures at once
+#      (index_bench covers) next to reading the same files directly
 #   4. query latency at ROWS rows through the library vs raw SQLite on the same
 #      file (index_bench queries), and the naive floor (query-floor.py)
 #   5. a summary: one line per figure, ours next to its peer or floor and the target
@@ -26,6 +28,7 @@ find "$corpus" -type f -print0 | xargs -0 cat > /dev/null   # warm cache, as mpd
 echo "== load before: $(uptime)"
 echo "== ours: index $corpus"; "$bench" index "$lib" "$corpus" "$WORK" 3 | tee "$WORK/ours-index.txt"
 echo "== peer: mpd"; bash "$shared/mpd-index.sh" -d "$corpus" -r 3 -o "$WORK/mpd.tsv"
+echo "== album folder pictures"; "$bench" covers "$lib" "$corpus" "$WORK" 200 9 | tee "$WORK/ours-covers.txt"
 echo "== queries at $ROWS rows"; "$bench" queries "$lib" "$WORK" "$ROWS" 9 | tee "$WORK/ours-queries.txt"
 echo "== naive floor (query-floor.py)"
 python3 "$shared/query-floor.py" --rows "$ROWS" --runs 5 --dir "$WORK/floor" | tee "$WORK/floor.txt"
@@ -52,6 +55,9 @@ awk -v o="$ours_frac" -v c="$ours_cfrac" -v a="$mpd_nochange" -v f="$mpd_full" \
   printf "%-14s %-22s %-50s %-10s %s\n", "index_rescan", sprintf("%.1f %% (cpu %.1f %%)", 100 * o, 100 * c),
   sprintf("mpd %.1f %% of its full (cpu %.1f %%)", 100 * a / f, fc > 0 ? 100 * ac / fc : 0), "< 5 %",
   (o < 0.05) ? "met" : "NOT met" }'
+awk -F'\t' '$1 == "covers_grid" { for (i = 2; i <= NF; i++) { split($i, kv, " "); v[kv[1]] = kv[2] }
+  printf "%-14s %-22s %-50s %-10s %s\n", "covers_200", sprintf("%.1f ms (first %.1f)", v["median_ms"], v["first_ms"]),
+         sprintf("reading the %d files directly %.1f ms", v["with_picture"], v["floor_read_ms"]), "-", "-" }' "$WORK/ours-covers.txt"
 awk -F'\t' -v na="$(naive b)" -v nc="$(naive c)" -v ns="$(naive a)" '
   NR > 1 { n = $1 == "albums" ? na : $1 == "history" ? nc : $1 == "search_rare" ? ns : "";
            printf "%-14s %-22s %-50s %-10s %s\n", $1, $2 " (cpu " $4 ")",

@@ -1,10 +1,10 @@
 #include "folder_covers.h"
 
+#include "stored_files.h"
+
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -76,14 +76,6 @@ int rankOf(std::string_view name) {
     return e < 0 ? -1 : n * static_cast<int>(kExtensions.size()) + e;
 }
 
-bool readWhole(const std::string &path, std::vector<std::uint8_t> &out) {
-    std::ifstream in(pathOf(path), std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 } // namespace
 
 std::string findFolderPicture(const std::string &folder) {
@@ -141,7 +133,7 @@ std::vector<std::uint8_t> FolderCovers::pictureOf(const std::string &folder) {
         const std::string picture = lookUp(folder, folderTime);
         if (picture.empty())
             return {};
-        if (readWhole(picture, bytes))
+        if (readWholeFile(picture, bytes))
             return bytes;
         forget(folder);
     }

@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace vorlane {
 namespace {
@@ -27,14 +25,6 @@ std::uint64_t fnv1a(const std::string &text) {
         h *= 1099511628211ull;
     }
     return h;
-}
-
-bool readWhole(const std::string &path, std::vector<std::uint8_t> &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
 }
 
 } // namespace
@@ -64,7 +54,7 @@ Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
                                                         std::to_string(stat->mtimeNs))));
     std::string cached = dir + "/" + key + ".jpg";
     Bytes bytes;
-    if (readWhole(cached, bytes.data))
+    if (readWholeFile(cached, bytes.data))
         return Value(std::move(bytes));
     try {
         ffmpegthumbnailer::VideoThumbnailer thumbnailer(256, false, true, 80, false);

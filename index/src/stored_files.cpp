@@ -31,6 +31,19 @@ bool isRealFile(const std::string &path) {
 
 } // namespace
 
+bool readWholeFile(const std::string &path, std::vector<std::uint8_t> &out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0))
+        return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char *>(out.data()), size);
+    out.resize(static_cast<std::size_t>(in.gcount())); // shorter when it shrank meanwhile
+    return !in.bad();
+}
+
 std::string safeFileName(const std::string &name) {
     std::string out;
     out.reserve(name.size());

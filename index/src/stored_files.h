@@ -4,7 +4,9 @@
 
 #include "value.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -19,6 +21,10 @@ Value getStoredFile(const std::string &dataDir, const std::string &name);
 // directly inside the files folder of a data directory that holds our index;
 // anything else is refused.
 Value saveStoredFile(const std::string &content, const std::string &path);
+
+// Reads a whole file into `out`, in one read of its size; false when it
+// cannot be opened or read.
+bool readWholeFile(const std::string &path, std::vector<std::uint8_t> &out);
 
 // Writes a whole file atomically: temporary file in the same folder, fsync,
 // rename over the target, fsync of the folder.

@@ -2,19 +2,17 @@
 
 #include "changed_paths.h"
 #include "folder_walk.h"
-#include "media_kinds.h"
 #include "reply.h"
 #include "rows.h"
 #include "runtime.h"
 #include "store.h"
-#include "tags.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <functional>
 
 namespace vorlane {
 namespace {

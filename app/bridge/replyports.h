@@ -75,6 +75,8 @@ public:
     void complete(qint64 id, Reply reply);
     void close(qint64 id) { m_pending.remove(id); }
     qsizetype pendingCount() const { return m_pending.size(); }
+    // Ports opened so far: one per call of the index library.
+    qint64 openedCount() const { return m_nextId - 1; }
 
 private:
     qint64 m_nextId = 1;

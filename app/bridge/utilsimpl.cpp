@@ -117,3 +117,10 @@ QCoro::Task<astatus> UtilsImpl::status(QString dataDir)
     auto fn = entry(&UtilsWire::wire_status);
     co_return decoded(decode::status, co_await send(fn, m_platform.text(dataDir)));
 }
+
+QCoro::Task<qint64> UtilsImpl::waitChanges(QString dataDir, QStringList folders, qint64 since)
+{
+    auto fn = entry(&UtilsWire::wire_wait_changes);
+    co_return decoded(decode::integer,
+                      co_await send(fn, m_platform.text(dataDir), m_platform.textList(folders), int64_t(since)));
+}

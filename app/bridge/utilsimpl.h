@@ -39,6 +39,9 @@ public:
     QCoro::Task<StringFile> getFile(QString dataDir, QString name);
     QCoro::Task<QString> saveFile(StringFile file);
     QCoro::Task<astatus> status(QString dataDir);
+    // The index's change count once it passes `since`; from then on the
+    // given folders are watched (an empty list keeps the folders watched).
+    QCoro::Task<qint64> waitChanges(QString dataDir, QStringList folders, qint64 since);
 
 private:
     template<typename Entry, typename... Args>

@@ -65,6 +65,7 @@ public:
     VORLANE_WIRE_SLOT(wire_get_file);
     VORLANE_WIRE_SLOT(wire_save_file);
     VORLANE_WIRE_SLOT(wire_status);
+    VORLANE_WIRE_SLOT(wire_wait_changes);
 
 private:
     std::unique_ptr<QLibrary> m_library;

@@ -149,14 +149,19 @@ void indexing(QString folder, QString key)
     });
 }
 
-QCoro::Task<GroupedList> RequestFilterTimeGroupList(QString key)
+namespace {
+// The grouped tabs' queries. A tab that is built asks with startIndexing
+// set (its folder is indexed anew in the background); a tab asking again
+// because the index changed does not, as the change came from indexing.
+QCoro::Task<GroupedList> filterTimeGroups(QString key, bool startIndexing)
 {
     const QStringList folders = co_await api().listOfFolders();
     const clauses::TabQuery query = clauses::filterTime(key);
     const QString folder = folderAt(folders, query.folder);
     const QString dataDir = co_await doc();
     GroupedList result = co_await api().getGroupListIndexes(dataDir, query.filter, query.order, query.mode, yearnow());
-    indexing(folder, key);
+    if (startIndexing)
+        indexing(folder, key);
     // Before the first indexing the albums have no groups yet, and the shows
     // are always the folder itself: one untitled group of its files.
     if ((result.names.isEmpty() && key == QLatin1String("qp")) || key == QLatin1String("ss")) {
@@ -166,15 +171,37 @@ QCoro::Task<GroupedList> RequestFilterTimeGroupList(QString key)
     co_return result;
 }
 
-QCoro::Task<GroupedList> RequestExpandeGroupList(QString key)
+QCoro::Task<GroupedList> expandGroups(QString key, bool startIndexing)
 {
     const QStringList folders = co_await api().listOfFolders();
     const clauses::TabQuery query = clauses::expand(key);
     const QString folder = folderAt(folders, query.folder);
     const QString dataDir = co_await doc();
     GroupedList result = co_await api().getGroupListIndexes(dataDir, query.filter, query.order, query.mode, yearnow());
-    indexing(folder, key);
+    if (startIndexing)
+        indexing(folder, key);
     co_return result;
+}
+}
+
+QCoro::Task<GroupedList> RequestFilterTimeGroupList(QString key)
+{
+    co_return co_await filterTimeGroups(std::move(key), true);
+}
+
+QCoro::Task<GroupedList> RequeryFilterTimeGroupList(QString key)
+{
+    co_return co_await filterTimeGroups(std::move(key), false);
+}
+
+QCoro::Task<GroupedList> RequestExpandeGroupList(QString key)
+{
+    co_return co_await expandGroups(std::move(key), true);
+}
+
+QCoro::Task<GroupedList> RequeryExpandeGroupList(QString key)
+{
+    co_return co_await expandGroups(std::move(key), false);
 }
 
 QCoro::Task<QList<IDItem>> SearchList(QString text)

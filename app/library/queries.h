@@ -54,6 +54,10 @@ QCoro::Task<GroupedList> RequestHistory(QString key);
 void indexing(QString folder, QString key);
 QCoro::Task<GroupedList> RequestFilterTimeGroupList(QString key);
 QCoro::Task<GroupedList> RequestExpandeGroupList(QString key);
+// The same answers asked again because the index changed: they start no
+// indexing of their own.
+QCoro::Task<GroupedList> RequeryFilterTimeGroupList(QString key);
+QCoro::Task<GroupedList> RequeryExpandeGroupList(QString key);
 QCoro::Task<QList<IDItem>> SearchList(QString text);
 QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(QString name);
 QCoro::Task<QList<IDItem>> RequestGroupDetail(QString name, QString album);

@@ -16,6 +16,7 @@ Item {
         id: viewState
         objectName: "groupViewState"
         width: view.width
+        changes: Library.changes
     }
 
     BusyIndicator {

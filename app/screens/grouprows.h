@@ -21,10 +21,17 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Replaces the data and the column count; resets the rows.
+    // Replaces the data; resets the rows.
     void setGroups(QList<NamedGroup> groups);
+    // Replaces the data in place: rows equal before and after stay as they
+    // are (their delegates live on, the list keeps its place), only the
+    // stretch between the equal beginning and the equal end is removed and
+    // inserted anew. Equal data changes nothing at all.
+    void updateGroups(QList<NamedGroup> groups);
+    // The column count; a change lays every row out anew.
     void setColumns(int columns);
     int columns() const { return m_columns; }
+    const QList<NamedGroup> &groups() const { return m_groups; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -43,6 +50,10 @@ private:
         int first; // -1 for the heading
         int count;
     };
+    static QList<Row> layout(const QList<NamedGroup> &groups, int columns);
+    // Whether row a of `groupsA` shows what row b of `groupsB` shows.
+    static bool sameRow(const QList<NamedGroup> &groupsA, const Row &a, const QList<NamedGroup> &groupsB,
+                        const Row &b);
     void relayout();
 
     QList<NamedGroup> m_groups;

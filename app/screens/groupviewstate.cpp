@@ -1,5 +1,6 @@
 #include "groupviewstate.h"
 
+#include "library/librarychanges.h"
 #include "library/queries.h"
 
 #include <QPointer>
@@ -7,25 +8,28 @@
 
 const GroupViewSpec &GroupViewSpec::Hist()
 {
-    static const GroupViewSpec spec{QStringLiteral("cx"), 1.0, false, 20, RequestHistory, CardKind::Image};
+    static const GroupViewSpec spec{QStringLiteral("cx"), 1.0, false, 20, RequestHistory, CardKind::Image, RequestHistory};
     return spec;
 }
 
 const GroupViewSpec &GroupViewSpec::Waves()
 {
-    static const GroupViewSpec spec{QStringLiteral("qp"), 0.75, true, 0, RequestFilterTimeGroupList, CardKind::Album};
+    static const GroupViewSpec spec{QStringLiteral("qp"), 0.75, true, 0, RequestFilterTimeGroupList, CardKind::Album,
+                                         RequeryFilterTimeGroupList};
     return spec;
 }
 
 const GroupViewSpec &GroupViewSpec::Hills()
 {
-    static const GroupViewSpec spec{QStringLiteral("ss"), 1.0, false, 20, RequestExpandeGroupList, CardKind::Image};
+    static const GroupViewSpec spec{QStringLiteral("ss"), 1.0, false, 20, RequestExpandeGroupList, CardKind::Image,
+                                         RequeryExpandeGroupList};
     return spec;
 }
 
 const GroupViewSpec &GroupViewSpec::Films()
 {
-    static const GroupViewSpec spec{QStringLiteral("qq"), 0.75, false, 20, RequestFilterTimeGroupList, CardKind::Movie};
+    static const GroupViewSpec spec{QStringLiteral("qq"), 0.75, false, 20, RequestFilterTimeGroupList, CardKind::Movie,
+                                         RequeryFilterTimeGroupList};
     return spec;
 }
 
@@ -86,6 +90,24 @@ void GroupViewState::componentComplete()
     build();
 }
 
+void GroupViewState::setChanges(LibraryChanges *changes)
+{
+    if (m_changes == changes)
+        return;
+    if (m_changes)
+        disconnect(m_changes, nullptr, this, nullptr);
+    m_changes = changes;
+    if (m_changes) {
+        connect(m_changes, &LibraryChanges::indexChanged, this, &GroupViewState::refresh);
+        // Opening an item moves it to the top of the history, and only there.
+        connect(m_changes, &LibraryChanges::historyChanged, this, [this] {
+            if (m_spec.groupKey == GroupViewSpec::Hist().groupKey)
+                refresh();
+        });
+    }
+    emit changesChanged();
+}
+
 QCoro::Task<> GroupViewState::build()
 {
     setStatus(Loading);
@@ -93,24 +115,55 @@ QCoro::Task<> GroupViewState::build()
         setStatus(Empty);
         co_return;
     }
+    co_await ask(false);
+}
+
+QCoro::Task<> GroupViewState::refresh()
+{
+    // Before the first answer the running build will show the newest one.
+    if (!m_spec.query)
+        co_return;
+    co_await ask(true);
+}
+
+QCoro::Task<> GroupViewState::ask(bool again)
+{
+    if (m_asking) {
+        m_askAgain = true;
+        co_return;
+    }
+    m_asking = true;
     QPointer<GroupViewState> self(this);
-    // A query made by a capturing lambda reads its captures from the
-    // function object while it runs; this copy keeps them alive should the
-    // view go before the answer comes.
-    const auto query = m_spec.query;
     GroupedList result;
     bool ok = true;
-    try {
-        result = co_await query(m_spec.groupKey);
-    } catch (...) {
-        // Not shown: the view shows the empty state.
-        ok = false;
-    }
-    if (!self)
-        co_return;
+    do {
+        m_askAgain = false;
+        // A query made by a capturing lambda reads its captures from the
+        // function object while it runs; this copy keeps them alive should
+        // the view go before the answer comes.
+        const auto query = again && m_spec.requery ? m_spec.requery : m_spec.query;
+        again = true;
+        ok = true;
+        try {
+            result = co_await query(m_spec.groupKey);
+        } catch (...) {
+            // Not shown: the view shows the empty state.
+            ok = false;
+        }
+        if (!self)
+            co_return;
+    } while (m_askAgain);
+    m_asking = false;
+
+    if (!ok && m_status == Ready)
+        co_return; // a failed second look leaves what is shown
     if (!ok || result.groups.isEmpty()) {
         m_rows.setGroups({});
         setStatus(Empty);
+        co_return;
+    }
+    if (m_status == Ready) {
+        m_rows.updateGroups(std::move(result.groups));
         co_return;
     }
     m_rows.setGroups(std::move(result.groups));

@@ -1,6 +1,7 @@
 // The state behind one library tab: which of the four group views it is,
-// the query it asks (anew each time the view is built), and the grid the
-// result is laid out in.
+// the query it asks (anew each time the view is built, and again whenever
+// the index tells that what it holds has changed), and the grid the result
+// is laid out in.
 #pragma once
 
 #include "bridge/records.h"
@@ -15,6 +16,8 @@
 
 #include <functional>
 
+class LibraryChanges;
+
 // What every card of a view is.
 enum class CardKind { Image, Album, Movie };
 
@@ -27,6 +30,9 @@ struct GroupViewSpec {
     double sidePadding = 0;
     std::function<QCoro::Task<GroupedList>(QString)> query;
     CardKind card = CardKind::Image;
+    // The same data asked again when the index changed (no indexing of its
+    // own); unset, `query` is asked again.
+    std::function<QCoro::Task<GroupedList>(QString)> requery;
 
     // Hist (history), Waves (albums), Hills (shows), Films (films).
     static const GroupViewSpec &Hist();
@@ -60,6 +66,8 @@ class GroupViewState : public QObject, public QQmlParserStatus
     Q_PROPERTY(double headingHeight READ headingHeight CONSTANT)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(GroupRows *rows READ rows CONSTANT)
+    // Where the view learns that the index changed; unset, it asks once.
+    Q_PROPERTY(LibraryChanges *changes READ changes WRITE setChanges NOTIFY changesChanged)
 public:
     // Loading: the query runs (a spinner). Empty: it failed, gave nothing
     // or no groups (the empty-state icon). Ready: the sections.
@@ -95,8 +103,17 @@ public:
     Status status() const { return m_status; }
     GroupRows *rows() { return &m_rows; }
 
-    // Asks the query; the view does this once, when it is built.
+    LibraryChanges *changes() const { return m_changes; }
+    void setChanges(LibraryChanges *changes);
+
+    // Asks the query; the view does this when it is built, showing the
+    // spinner until the answer comes.
     QCoro::Task<> build();
+    // Asks the query again and shows the answer in place: no spinner, rows
+    // that stay the same are left standing (and the list keeps its place);
+    // an equal answer changes nothing. A failure leaves the view as it is.
+    // While a query runs, one more is asked when it ends.
+    QCoro::Task<> refresh();
     void classBegin() override {}
     void componentComplete() override;
 
@@ -105,8 +122,12 @@ signals:
     void widthChanged();
     void gridChanged();
     void statusChanged();
+    void changesChanged();
 
 private:
+    // Runs the query (the requery when `again`, and for every further
+    // round) until no refresh was asked meanwhile, then shows the answer.
+    QCoro::Task<> ask(bool again);
     void setStatus(Status status);
     void relayout();
 
@@ -116,4 +137,7 @@ private:
     GridMetrics m_grid;
     Status m_status = Loading;
     GroupRows m_rows;
+    LibraryChanges *m_changes = nullptr;
+    bool m_asking = false;
+    bool m_askAgain = false;
 };

@@ -25,6 +25,11 @@ Library *Library::create(QQmlEngine *engine, QJSEngine *)
     return library;
 }
 
+LibraryChanges *Library::changes() const
+{
+    return Application::instance().libraryChanges();
+}
+
 QString Library::artistLabel(const QString &albumArtist)
 {
     return albumArtist.isEmpty() ? QStringLiteral("#") : albumArtist;

@@ -1,5 +1,5 @@
 // What the library views ask of the rest of the application: the artist
-// link of an album card.
+// link of an album card, and where they learn that the index changed.
 #pragma once
 
 #include "library/mediarecords.h"
@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class LibraryChanges;
 class QQmlEngine;
 class QJSEngine;
 
@@ -18,12 +19,15 @@ class Library : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(LibraryChanges *changes READ changes CONSTANT)
 public:
     explicit Library(QObject *parent) : QObject(parent) {}
     static Library *create(QQmlEngine *engine, QJSEngine *);
     static Library &instance();
 
     // The text of the artist link: the album artist, "#" when empty.
+    LibraryChanges *changes() const;
+
     Q_INVOKABLE static QString artistLabel(const QString &albumArtist);
 
     // Starts asking for the artist's albums (without waiting) and opens,

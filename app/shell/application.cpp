@@ -8,6 +8,7 @@
 #include "images/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
+#include "library/librarychanges.h"
 #include "library/queries.h"
 #include "shell.h"
 #include "single.h"
@@ -21,6 +22,17 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+
+namespace {
+// The record of a file being opened; the index marks it opened, so the
+// history has a new first entry.
+QCoro::Task<IDItem> openedRecord(LibraryChanges *changes, QString path)
+{
+    IDItem item = co_await RequestMetadata(std::move(path));
+    changes->noteOpened();
+    co_return item;
+}
+}
 
 Application &Application::instance()
 {
@@ -36,10 +48,14 @@ Application::Application()
     , m_navigation(std::make_unique<Navigation>(nullptr))
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
+    , m_libraryChanges(std::make_unique<LibraryChanges>(nullptr))
 {
     m_player = std::make_unique<Player>(m_media.get(), m_navigation.get(), nullptr);
-    // The now-playing item's record comes from the index.
-    m_media->RequestMetadata = [](QString path) { return RequestMetadata(std::move(path)); };
+    // The now-playing item's record comes from the index, which marks it
+    // opened: the history has a new first entry.
+    m_media->RequestMetadata = [changes = m_libraryChanges.get()](QString path) {
+        return openedRecord(changes, std::move(path));
+    };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
 }
 
@@ -63,7 +79,21 @@ QWindow *Application::start(const QStringList &args)
     };
     steps.buildRoot = [this] { return buildRoot(); };
     steps.loadMedia = [this](const QString &path) { m_media->loadMedia(path); };
-    return runMain(args, steps);
+    QWindow *window = runMain(args, steps);
+    // The views follow the index from the first frame on; watching the
+    // library folders is set up after it, off the start-up path.
+    if (auto *quickWindow = qobject_cast<QQuickWindow *>(window)) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, m_libraryChanges.get(), [this, once] {
+            // Several frames may have been queued before the first is seen.
+            if (!*once)
+                return;
+            QObject::disconnect(*once);
+            *once = {};
+            followIndex(m_libraryChanges.get());
+        }, Qt::QueuedConnection);
+    }
+    return window;
 }
 
 QWindow *Application::buildRoot()

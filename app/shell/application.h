@@ -14,6 +14,7 @@ class Player;
 class Navigation;
 class Overlays;
 class WindowFrame;
+class LibraryChanges;
 
 class Application
 {
@@ -26,6 +27,7 @@ public:
     Navigation *navigation() const { return m_navigation.get(); }
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
+    LibraryChanges *libraryChanges() const { return m_libraryChanges.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *start(const QStringList &args);
@@ -43,5 +45,6 @@ private:
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;
+    std::unique_ptr<LibraryChanges> m_libraryChanges;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -4,6 +4,7 @@
 
 #include "bridge/api.h"
 #include "library/folders.h"
+#include "bridge/replyports.h"
 #include "library/queries.h"
 
 #include <QTest>
@@ -43,6 +44,8 @@ private slots:
     void initTestCase();
     void dataDirectoryFollowsTheFolderList();
     void albumsBeforeAndAfterIndexing();
+    void onlyABuildStartsIndexing_data();
+    void onlyABuildStartsIndexing();
     void showsAreTheUntitledFolderGroup();
     void filmsKeepOnlyLongVideos();
     void searchMatchesQuotesLiterally();
@@ -95,6 +98,37 @@ void TestQueries::albumsBeforeAndAfterIndexing()
     QVERIFY(!paths.isEmpty());
     for (const QString &path : paths)
         QVERIFY2(path.startsWith(m_library->music()), qPrintable(path));
+}
+
+void TestQueries::onlyABuildStartsIndexing_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("indexes");
+    QTest::newRow("albums, built") << "request" << "qp" << true;
+    QTest::newRow("albums, asked again") << "requery" << "qp" << false;
+    QTest::newRow("films, built") << "request" << "qq" << true;
+    QTest::newRow("films, asked again") << "requery" << "qq" << false;
+    QTest::newRow("shows, built") << "expand" << "ss" << true;
+    QTest::newRow("shows, asked again") << "reexpand" << "ss" << false;
+}
+
+void TestQueries::onlyABuildStartsIndexing()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, key);
+    QFETCH(bool, indexes);
+    const auto query = function == "request"   ? RequestFilterTimeGroupList
+                       : function == "requery" ? RequeryFilterTimeGroupList
+                       : function == "expand"  ? RequestExpandeGroupList
+                                               : RequeryExpandeGroupList;
+    awaitTask(query(key));
+    // The indexing is started after the current event: one call for the
+    // data directory, one for the folder.
+    const qint64 before = ReplyPorts::instance().openedCount();
+    QTest::qWait(50);
+    QCOMPARE(ReplyPorts::instance().openedCount() - before, indexes ? 2 : 0);
+    QTRY_COMPARE(ReplyPorts::instance().pendingCount(), 0);
 }
 
 void TestQueries::showsAreTheUntitledFolderGroup()

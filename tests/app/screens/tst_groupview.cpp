@@ -1,6 +1,8 @@
 // The group view's rules: the grid for a table of widths, the rows a grouped
 // list is laid out in, the heading underline, and which of spinner, empty
-// state and sections a query leads to, asked anew on every build.
+// state and sections a query leads to, asked anew on every build and again,
+// in place, when the index changes.
+#include "library/librarychanges.h"
 #include "screens/adaptive.h"
 #include "screens/gridmetrics.h"
 #include "screens/groupviewstate.h"
@@ -9,6 +11,7 @@
 #include "awaittask.h"
 
 #include <QCoro/QCoroTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +46,7 @@ GroupViewSpec specAnswering(std::function<GroupedList()> answer, int *calls)
         co_await timer;
         co_return answer();
     };
+    spec.requery = nullptr; // asked again through the same query
     return spec;
 }
 
@@ -60,6 +64,10 @@ private slots:
     void status_data();
     void status();
     void everyBuildAsksAgain();
+    void updateInPlace_data();
+    void updateInPlace();
+    void refreshFollowsTheIndex();
+    void historyFollowsOpenedItems();
     void desktopBreakpoint_data();
     void desktopBreakpoint();
 };
@@ -216,6 +224,146 @@ void TestGroupView::everyBuildAsksAgain()
     }
     QTRY_COMPARE(calls, 3);
     QTest::qWait(30);
+}
+
+// Each group as "name:items", e.g. "2024:3 2023:2".
+QList<NamedGroup> groupsOf(const QString &text)
+{
+    QList<NamedGroup> groups;
+    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList nameCount = part.split(QLatin1Char(':'));
+        groups.append(group(nameCount[0], nameCount[1].toInt()));
+    }
+    return groups;
+}
+
+void TestGroupView::updateInPlace_data()
+{
+    // Two columns; the rows removed and inserted, at which row.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("inserted");
+    QTest::newRow("equal") << "a:3 b:2" << "a:3 b:2" << 0 << 0 << 0;
+    QTest::newRow("item added at the end") << "a:3 b:2" << "a:3 b:3" << 5 << 0 << 1;
+    QTest::newRow("item added to a full row") << "a:3 b:2" << "a:4 b:2" << 2 << 1 << 1;
+    QTest::newRow("group added at the top") << "a:3 b:2" << "new:1 a:3 b:2" << 0 << 0 << 2;
+    QTest::newRow("group gone in the middle") << "a:1 b:2 c:1" << "a:1 c:1" << 2 << 2 << 0;
+    QTest::newRow("everything new") << "a:1" << "b:1" << 0 << 2 << 2;
+    QTest::newRow("all gone") << "a:2" << "" << 0 << 2 << 0;
+}
+
+void TestGroupView::updateInPlace()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, at);
+    QFETCH(int, removed);
+    QFETCH(int, inserted);
+
+    GroupRows rows;
+    rows.setColumns(2);
+    rows.setGroups(groupsOf(before));
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removes(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+
+    rows.updateGroups(groupsOf(after));
+
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(removes.size(), removed > 0 ? 1 : 0);
+    QCOMPARE(inserts.size(), inserted > 0 ? 1 : 0);
+    if (removed > 0)
+        QCOMPARE(removes.first().mid(1), (QVariantList{at, at + removed - 1}));
+    if (inserted > 0)
+        QCOMPARE(inserts.first().mid(1), (QVariantList{at, at + inserted - 1}));
+
+    // Whatever was kept, the rows read exactly as a fresh layout would.
+    GroupRows fresh;
+    fresh.setColumns(2);
+    fresh.setGroups(groupsOf(after));
+    QCOMPARE(rows.rowCount(), fresh.rowCount());
+    for (int r = 0; r < fresh.rowCount(); ++r)
+        for (int role : {int(GroupRows::KindRole), int(GroupRows::NameRole), int(GroupRows::ItemsRole)})
+            QCOMPARE(rows.data(rows.index(r), role), fresh.data(fresh.index(r), role));
+}
+
+void TestGroupView::refreshFollowsTheIndex()
+{
+    int calls = 0;
+    int albums = 1;
+    bool fail = false;
+    GroupViewState view;
+    view.setSpec(specAnswering(
+        [&] {
+            if (fail)
+                throw std::runtime_error("index busy");
+            return GroupedList{{"2024"}, {group("2024", albums)}};
+        },
+        &calls));
+    LibraryChanges changes;
+    view.setChanges(&changes);
+    view.setWidth(1000);
+    view.componentComplete();
+    QTRY_COMPARE(view.status(), GroupViewState::Ready);
+    QCOMPARE(view.rows()->rowCount(), 2);
+
+    QSignalSpy status(&view, &GroupViewState::statusChanged);
+    QSignalSpy resets(view.rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(view.rows(), &QAbstractItemModel::rowsInserted);
+
+    // The index changed: asked again, the new answer shown in place, no
+    // spinner on the way.
+    albums = 5;
+    emit changes.indexChanged();
+    QTRY_COMPARE(calls, 2);
+    QTRY_COMPARE(view.rows()->groups().value(0).items.size(), 5);
+    QCOMPARE(status.size(), 0);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserts.size(), 1);
+
+    // Changes while a query runs are asked once more when it ends, not once each.
+    albums = 6;
+    emit changes.indexChanged();
+    emit changes.indexChanged();
+    emit changes.indexChanged();
+    QTRY_COMPARE(view.rows()->groups().value(0).items.size(), 6);
+    QTRY_COMPARE(calls, 4);
+
+    // A failed second look keeps what is shown.
+    fail = true;
+    emit changes.indexChanged();
+    QTRY_COMPARE(calls, 5);
+    QTest::qWait(20);
+    QCOMPARE(view.status(), GroupViewState::Ready);
+    QCOMPARE(view.rows()->groups().value(0).items.size(), 6);
+
+    // An opened item moves only the history.
+    emit changes.historyChanged();
+    QTest::qWait(30);
+    QCOMPARE(calls, 5);
+}
+
+void TestGroupView::historyFollowsOpenedItems()
+{
+    int calls = 0;
+    QList<NamedGroup> history{group(" ", 1)};
+    GroupViewSpec spec = specAnswering([&] { return GroupedList{{" "}, history}; }, &calls);
+    spec.groupKey = GroupViewSpec::Hist().groupKey;
+    GroupViewState view;
+    view.setSpec(spec);
+    LibraryChanges changes;
+    view.setChanges(&changes);
+    view.componentComplete();
+    QTRY_COMPARE(view.status(), GroupViewState::Ready);
+
+    history[0].items.prepend(item(QStringLiteral("/elsewhere/opened.mp3")));
+    changes.noteOpened();
+    QTRY_COMPARE(view.rows()->groups().value(0).items.value(0).path, QStringLiteral("/elsewhere/opened.mp3"));
+    QCOMPARE(calls, 2);
 }
 
 void TestGroupView::desktopBreakpoint_data()

@@ -34,11 +34,15 @@ FocusScope {
         anchors { fill: parent; topMargin: 150 }
         spacing: 0
 
-        // Left: the library home, or the back panel of a sub-page.
-        TabbedPages {
-            visible: !vorlane.withback
+        // Left: the library home, or the back panel of a sub-page. A
+        // sub-page builds no home (which would ask the index for its tab).
+        Loader {
+            objectName: "home"
+            active: !vorlane.withback
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
+            sourceComponent: TabbedPages {}
         }
         Side {
             visible: vorlane.withback

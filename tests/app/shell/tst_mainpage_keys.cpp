@@ -1,7 +1,11 @@
 // The keys of the real root view: Ctrl+F opens the search dialog on the main
 // page and on a sub-page, not with Shift, Alt or Meta added and not on the
 // settings page; Escape asks to mute everything unless a dialog takes it.
+// And a sub-page builds no library home, so opening one asks the index
+// nothing.
+#include "bridge/replyports.h"
 #include "shell/application.h"
+#include "itemtree.h"
 #include "shell/navigation.h"
 #include "shell/shell.h"
 
@@ -22,6 +26,8 @@ private slots:
     void searchKey();
     void escapeMutes_data();
     void escapeMutes();
+    void subPageAsksNoLibraryQuery_data();
+    void subPageAsksNoLibraryQuery();
 
 private:
     void openPage(const QString &page);
@@ -179,6 +185,46 @@ void TestMainPageKeys::escapeMutes()
     QCOMPARE(mute.count(), mutes);
     if (withDialog)
         QTRY_VERIFY(!openSearchDialog());
+}
+
+void TestMainPageKeys::subPageAsksNoLibraryQuery_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("sub-page") << "sub-page";
+    QTest::newRow("text view") << "text view";
+}
+
+void TestMainPageKeys::subPageAsksNoLibraryQuery()
+{
+    QFETCH(QString, page);
+    // The home's own tab has its answer: nothing of it is still under way.
+    QQuickItem *stack = m_navigation->stackView();
+    auto *home = stack->property("currentItem").value<QQuickItem *>();
+    QVERIFY(home);
+    // The state objects of the home's tab (its views are not QObject
+    // children of the page).
+    const auto tabStates = [](QQuickItem *page) {
+        QList<QObject *> states;
+        for (QQuickItem *item : testsupport::itemsUnder(page))
+            states += item->findChildren<QObject *>(QStringLiteral("groupViewState"), Qt::FindDirectChildrenOnly);
+        return states;
+    };
+    QTRY_COMPARE(tabStates(home).size(), 1);
+    QObject *homeView = tabStates(home).first();
+    QTRY_VERIFY(homeView->property("status").toInt() != 0);
+    QTRY_COMPARE(ReplyPorts::instance().pendingCount(), 0);
+
+    const qint64 before = ReplyPorts::instance().openedCount();
+    openPage(page);
+    auto *top = stack->property("currentItem").value<QQuickItem *>();
+    QVERIFY(top && top != home);
+    QVERIFY(visibleItem(QStringLiteral("sideBackButton")));
+    // Queued work of the build (indexing is started after the current event).
+    QTest::qWait(50);
+    const qint64 calls = ReplyPorts::instance().openedCount() - before;
+    qInfo("index calls when opening the %s: %lld", qPrintable(page), calls);
+    QCOMPARE(calls, 0);
+    QVERIFY(tabStates(top).isEmpty());
 }
 
 QTEST_MAIN(TestMainPageKeys)

@@ -1,0 +1,126 @@
+// The group view laid out in a real scene: whatever the order in which its
+// width, its visibility and its query's answer arrive, every card of the
+// rows in view ends up with the grid's size.
+#include "screens/groupviewstate.h"
+
+#include "itemtree.h"
+
+#include <QCoro/QCoroTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+NamedGroup group(const QString &name, int items)
+{
+    NamedGroup g{name, {}};
+    for (int i = 0; i < items; ++i) {
+        IXD ixd;
+        ixd.path = QStringLiteral("/m/%1/%2.png").arg(name).arg(i);
+        g.items.append(ixd);
+    }
+    return g;
+}
+}
+
+class TestGroupViewLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cardsGetTheGridSize_data();
+    void cardsGetTheGridSize();
+};
+
+void TestGroupViewLayout::cardsGetTheGridSize_data()
+{
+    // When the width comes (before or after the answer), whether the view
+    // is hidden while the answer comes, how long the query takes.
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("answerMs");
+    for (int ms : {0, 5, 30}) {
+        const QByteArray at = QByteArray::number(ms) + " ms";
+        QTest::newRow("width first, " + at) << "width answer" << ms;
+        QTest::newRow("answer first, " + at) << "answer width" << ms;
+        QTest::newRow("hidden while answered, " + at) << "hide answer width show" << ms;
+        QTest::newRow("width, then hidden, " + at) << "width hide answer show" << ms;
+        QTest::newRow("width changes while loading, " + at) << "width narrow answer wide" << ms;
+    }
+}
+
+void TestGroupViewLayout::cardsGetTheGridSize()
+{
+    QFETCH(QString, order);
+    QFETCH(int, answerMs);
+    QQuickWindow window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vorlane\nItem { property alias view: v; GroupView { id: v; anchors.fill: parent } }", QUrl());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QScopedPointer<QObject> root(component.beginCreate(engine.rootContext()));
+    auto *rootItem = qobject_cast<QQuickItem *>(root.data());
+    QVERIFY(rootItem);
+    rootItem->setSize(QSizeF(0, 0));
+    rootItem->setParentItem(window.contentItem());
+    auto *view = root->property("view").value<QQuickItem *>();
+    GroupViewState *state = nullptr;
+    for (QObject *child : view->children())
+        if ((state = qobject_cast<GroupViewState *>(child)))
+            break;
+    QVERIFY(state);
+
+    bool answered = false;
+    GroupViewSpec spec = GroupViewSpec::Hist();
+    spec.requery = nullptr;
+    spec.query = [&answered, answerMs](QString) -> QCoro::Task<GroupedList> {
+        if (answerMs > 0) {
+            QTimer timer;
+            timer.start(answerMs);
+            co_await timer;
+        }
+        answered = true;
+        co_return GroupedList{{"a", "b"}, {group("a", 5), group("b", 3)}};
+    };
+    state->setSpec(spec);
+    component.completeCreate();
+
+    for (const QString &step : order.split(' ')) {
+        if (step == "width")
+            rootItem->setSize(QSizeF(1000, 700));
+        else if (step == "narrow")
+            rootItem->setSize(QSizeF(300, 700));
+        else if (step == "wide")
+            rootItem->setSize(QSizeF(1000, 700));
+        else if (step == "hide")
+            rootItem->setVisible(false);
+        else if (step == "show")
+            rootItem->setVisible(true);
+        else if (step == "answer")
+            QTRY_VERIFY(answered);
+        QTest::qWait(1);
+    }
+    QTRY_COMPARE(state->status(), GroupViewState::Ready);
+    // 1000 less 2 x 20 padding: 4 columns.
+    QCOMPARE(state->columns(), 4);
+    const auto cards = [&] {
+        QList<QQuickItem *> found;
+        for (QQuickItem *item : testsupport::itemsUnder(view))
+            if (QByteArray(item->metaObject()->className()).startsWith("ImageCard") && item->isVisible())
+                found.append(item);
+        return found;
+    };
+    QTRY_COMPARE(cards().size(), 8);
+    for (QQuickItem *card : cards()) {
+        QCOMPARE(card->width(), state->cellWidth());
+        QCOMPARE(card->height(), state->cellHeight());
+    }
+}
+
+QTEST_MAIN(TestGroupViewLayout)
+#include "tst_groupview_layout.moc"

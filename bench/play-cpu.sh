@@ -57,15 +57,10 @@ else
   "$harness" -P -r "$runs" -T "$seconds" -l mpv -o "$rows" -- mpv --force-window=yes --no-terminal "$media"
 fi
 
-awk -F'\t' '{ cpu[$1] = cpu[$1] " " $3 }
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
+awk -F'\t' -f "$here/lib/median.awk" -f <(echo '{ cpu[$1] = cpu[$1] " " $3 }
   END {
     v = median(cpu["vorlane"]); m = median(cpu["mpv"])
     printf "vorlane playing: %.2f s CPU over %s s (median)\n", v, T
     printf "mpv playing:     %.2f s CPU over %s s (median)\n", m, T
     if (m > 0) printf "ratio vorlane/mpv: %.2f (target <= 1.5)\n", v / m
-  }' T="$seconds" "$rows"
+  }') T="$seconds" "$rows"

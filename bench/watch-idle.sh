@@ -45,13 +45,8 @@ for r in $(seq "$runs"); do
   run "$harness" -r 1 -T "$seconds" -l not-watching -o "$rows" -- env VORLANE_NO_WATCH=1 "$program"
 done
 
-awk -F'\t' '{ cpu[$1] = cpu[$1] " " $3 }
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " ")
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-  }
+awk -F'\t' -f "$here/lib/median.awk" -f <(echo '{ cpu[$1] = cpu[$1] " " $3 }
   END {
     printf "idle, watching %s songs: %.2f s CPU over %s s (median; runs:%s)\n", N, median(cpu["watching"]), T, cpu["watching"]
     printf "idle, not watching:       %.2f s CPU over %s s (median; runs:%s)\n", median(cpu["not-watching"]), T, cpu["not-watching"]
-  }' T="$seconds" N="$songs" "$rows"
+  }') T="$seconds" N="$songs" "$rows"

@@ -10,6 +10,7 @@
 #include "shell/application.h"
 
 #include "awaittask.h"
+#include "eventloopwait.h"
 #include "itemtree.h"
 
 #include <QElapsedTimer>
@@ -91,27 +92,7 @@ std::pair<int, int> loadingInView(QQuickItem *page)
     return {loading, shown};
 }
 
-// Polls inside an event loop, as the application runs: objects the views
-// let go of with deleteLater() are deleted, which processEvents() called from
-// main() alone never does (it would count every card scrolled past as live).
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer t;
-    t.start();
-    bool ok = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        ok = done();
-        if (ok || t.elapsed() > ms)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-    return ok;
-}
+using testsupport::waitFor;
 
 int index()
 {

@@ -6,6 +6,7 @@
 //   strip_bench SMALL_PICTURE BIG_PICTURE [RUNS]
 // Each run opens the small one, the big one (every strip entry new), then
 // the big one again (every entry kept).
+#include "eventloopwait.h"
 #include "itemtree.h"
 #include "playback/media.h"
 #include "playback/videoscreenstate.h"
@@ -92,26 +93,7 @@ private:
     int m_frames = 0;
 };
 
-// Polls inside an event loop, as the application runs (no sleeps that would
-// themselves stall the thread).
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer t;
-    t.start();
-    bool ok = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        ok = done();
-        if (ok || t.elapsed() > ms)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-    return ok;
-}
+using testsupport::waitFor;
 
 void idle(int ms)
 {

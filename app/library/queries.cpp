@@ -163,9 +163,13 @@ QCoro::Task<GroupedList> filterTimeGroups(QString key, bool startIndexing)
     if (startIndexing)
         indexing(folder, key);
     // Before the first indexing the albums have no groups yet, and the shows
-    // are always the folder itself: one untitled group of its files.
+    // are always the folder itself: one untitled group of its files. A folder
+    // with nothing in it (or none at all) gives no group, so the view shows
+    // the empty state rather than a heading over nothing.
     if ((result.names.isEmpty() && key == QLatin1String("qp")) || key == QLatin1String("ss")) {
         const QList<IXD> items = co_await api().listOfGroups(folder);
+        if (items.isEmpty())
+            co_return GroupedList{};
         co_return GroupedList{{QString()}, {NamedGroup{QString(), items}}};
     }
     co_return result;

@@ -7,6 +7,7 @@
 #include "bridge/replyports.h"
 #include "library/queries.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::awaitTask;
@@ -44,6 +45,8 @@ private slots:
     void initTestCase();
     void dataDirectoryFollowsTheFolderList();
     void albumsBeforeAndAfterIndexing();
+    void emptyFolderGivesNoGroup_data();
+    void emptyFolderGivesNoGroup();
     void onlyABuildStartsIndexing_data();
     void onlyABuildStartsIndexing();
     void showsAreTheUntitledFolderGroup();
@@ -98,6 +101,34 @@ void TestQueries::albumsBeforeAndAfterIndexing()
     QVERIFY(!paths.isEmpty());
     for (const QString &path : paths)
         QVERIFY2(path.startsWith(m_library->music()), qPrintable(path));
+}
+
+void TestQueries::emptyFolderGivesNoGroup_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("albums") << "qp";
+    QTest::newRow("shows") << "ss";
+}
+
+void TestQueries::emptyFolderGivesNoGroup()
+{
+    // A home whose library folders are empty and whose index is new: the
+    // folder fallback has nothing to show, so there is no (untitled) group.
+    QFETCH(QString, key);
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    QVERIFY(QDir(empty.path()).mkpath("Music") && QDir(empty.path()).mkpath("Pictures"));
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", empty.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (empty.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (empty.path() + "/data").toUtf8());
+    // Asked again, so that no indexing is left running in that home.
+    const GroupedList groups = awaitTask(RequeryFilterTimeGroupList(key));
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    qputenv("XDG_DATA_HOME", data);
+    QVERIFY(groups.names.isEmpty());
+    QVERIFY(groups.groups.isEmpty());
 }
 
 void TestQueries::onlyABuildStartsIndexing_data()

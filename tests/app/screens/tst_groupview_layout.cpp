@@ -1,6 +1,7 @@
 // The group view laid out in a real scene: whatever the order in which its
 // width, its visibility and its query's answer arrive, every card of the
-// rows in view ends up with the grid's size.
+// rows in view ends up with the grid's size; and an answer that changed
+// above the rows in view leaves those rows where they are on screen.
 #include "screens/groupviewstate.h"
 
 #include "itemtree.h"
@@ -32,6 +33,7 @@ class TestGroupViewLayout : public QObject
 private slots:
     void cardsGetTheGridSize_data();
     void cardsGetTheGridSize();
+    void refreshKeepsThePlace();
 };
 
 void TestGroupViewLayout::cardsGetTheGridSize_data()
@@ -120,6 +122,60 @@ void TestGroupViewLayout::cardsGetTheGridSize()
         QCOMPARE(card->width(), state->cellWidth());
         QCOMPARE(card->height(), state->cellHeight());
     }
+}
+
+void TestGroupViewLayout::refreshKeepsThePlace()
+{
+    QQuickWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Vorlane\nGroupView {}", QUrl());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QScopedPointer<QObject> root(component.beginCreate(engine.rootContext()));
+    auto *view = qobject_cast<QQuickItem *>(root.data());
+    QVERIFY(view);
+    view->setParentItem(window.contentItem());
+    view->setSize(QSizeF(1000, 700));
+    GroupViewState *state = view->findChild<GroupViewState *>();
+    QVERIFY(state);
+
+    QList<NamedGroup> groups;
+    for (int g = 0; g < 12; ++g)
+        groups.append(group(QStringLiteral("g%1").arg(g), 8));
+    GroupViewSpec spec = GroupViewSpec::Hist();
+    spec.requery = nullptr;
+    spec.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
+    state->setSpec(spec);
+    component.completeCreate();
+    QTRY_COMPARE(state->status(), GroupViewState::Ready);
+
+    // Scroll to the middle: the heading of group g6 at the top.
+    QQuickItem *sections = testsupport::findItem(view, u"sections");
+    QVERIFY(sections);
+    const auto headingOf = [&](const QString &name) -> QQuickItem * {
+        for (QQuickItem *item : testsupport::itemsUnder(sections))
+            if (item->property("name").toString() == name && item->property("kind").toInt() == GroupRows::Heading)
+                return item;
+        return nullptr;
+    };
+    QMetaObject::invokeMethod(sections, "positionViewAtIndex", Q_ARG(int, 6 * 3), Q_ARG(int, 0 /* Beginning */));
+    QTRY_VERIFY(headingOf("g6"));
+    const double at = headingOf("g6")->mapToScene(QPointF()).y();
+
+    // Two groups more at the top and one card more in g0: asked again, the
+    // rows in view stay where they were.
+    groups.prepend(group("new", 3));
+    groups.prepend(group("newer", 1));
+    groups[2].items.append(groups[2].items.first());
+    state->refresh();
+    QTRY_COMPARE(state->rows()->groups().size(), 14);
+    QTest::qWait(20);
+    QVERIFY(headingOf("g6"));
+    QCOMPARE(headingOf("g6")->mapToScene(QPointF()).y(), at);
 }
 
 QTEST_MAIN(TestGroupViewLayout)

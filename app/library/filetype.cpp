@@ -2,6 +2,7 @@
 
 #include "embeddedimages.h"
 #include "images/indeximagesource.h"
+#include "media_extensions.h"
 
 QString toString(FileType type)
 {
@@ -14,30 +15,29 @@ QString toString(FileType type)
     return {};
 }
 
+namespace {
+template<std::size_t N>
+QStringList listOf(const std::array<std::string_view, N> &extensions)
+{
+    QStringList list;
+    list.reserve(qsizetype(N));
+    for (std::string_view extension : extensions)
+        list.append(QString::fromLatin1(extension.data(), qsizetype(extension.size())));
+    return list;
+}
+}
+
 const QStringList &supportedImages()
 {
-    static const QStringList list{
-        QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
-        QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("psd"),
-        QStringLiteral("svg"), QStringLiteral("tiff"), QStringLiteral("webp"),
-    };
+    static const QStringList list = listOf(vorlane::extensions::pictures);
     return list;
 }
 
 const QStringList &extraExtension()
 {
-    // The order matters: the library queries take the first 33 entries as
-    // audio and the rest as video. "rmi" stands twice on purpose.
-    static const QStringList list = QStringLiteral(
-        // audio
-        "aac ac3 aif aifc aiff au cda dts fla flac it m1a m2a m3u m4a mid midi "
-        "mka mod mp2 mp3 mpa ogg ra rmi spc rmi snd umx voc wav wma xm "
-        // video
-        "3g2 3gp 3gp2 3gpp amr amv asf avi bdmv bik d2v divx drc dsa dsm dss "
-        "dsv evo f4v flc fli flic flv hdmov ifo ivf m1v m2p m2t m2ts m2v m4b "
-        "m4p m4v mkv mp2v mp4 mp4v mpe mpeg mpg mpls mpv2 mpv4 mov mts ogm ogv "
-        "pss pva qt ram ratdvd rm rmm rmvb roq rpm smil smk swf tp tpr ts vob "
-        "vp6 webm wm wmp wmv").split(QLatin1Char(' '));
+    // Audio first, then video: the library queries take the first
+    // audioExtensionCount entries as audio and the rest as video.
+    static const QStringList list = listOf(vorlane::extensions::audio) + listOf(vorlane::extensions::video);
     return list;
 }
 

@@ -2,6 +2,8 @@
 // that each class is drawn with.
 #pragma once
 
+#include "media_extensions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,7 +18,7 @@ QString toString(FileType type);
 const QStringList &supportedImages();
 // Audio and video extensions: the first 33 are audio, the last 70 video.
 const QStringList &extraExtension();
-inline constexpr int audioExtensionCount = 33;
+inline constexpr int audioExtensionCount = int(vorlane::extensions::audio.size());
 QStringList audioExtensions();
 QStringList videoExtensions();
 

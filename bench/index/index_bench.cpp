@@ -27,6 +27,7 @@
 //
 // Prints one line per figure: ours (median, min) next to the floor, and the
 // target where there is one.
+#include "media_extensions.h"
 #include "utils.h"
 
 #include <sqlite3.h>
@@ -414,22 +415,11 @@ int runCovers(const char *lib, const std::string &corpus, const std::string &wor
     return 0;
 }
 
-const char *kAudio[] = {"aac", "ac3", "aif", "aifc", "aiff", "au", "cda", "dts", "fla", "flac", "it",
-                        "m1a", "m2a", "m3u", "m4a", "mid", "midi", "mka", "mod", "mp2", "mp3", "mpa",
-                        "ogg", "ra", "rmi", "spc", "rmi", "snd", "umx", "voc", "wav", "wma", "xm"};
-const char *kVideo[] = {"3g2", "3gp", "3gp2", "3gpp", "amr", "amv", "asf", "avi", "bdmv", "bik",
-                        "d2v", "divx", "drc", "dsa", "dsm", "dss", "dsv", "evo", "f4v", "flc",
-                        "fli", "flic", "flv", "hdmov", "ifo", "ivf", "m1v", "m2p", "m2t", "m2ts",
-                        "m2v", "m4b", "m4p", "m4v", "mkv", "mp2v", "mp4", "mp4v", "mpe", "mpeg",
-                        "mpg", "mpls", "mpv2", "mpv4", "mov", "mts", "ogm", "ogv", "pss", "pva",
-                        "qt", "ram", "ratdvd", "rm", "rmm", "rmvb", "roq", "rpm", "smil", "smk",
-                        "swf", "tp", "tpr", "ts", "vob", "vp6", "webm", "wm", "wmp", "wmv"};
-
-template <size_t N>
-std::string joinMulti(const char *(&list)[N]) {
+template <std::size_t N>
+std::string joinMulti(const std::array<std::string_view, N> &list) {
     std::string out;
-    for (size_t i = 0; i < N; ++i)
-        out += std::string(i ? ", " : "") + "\"" + list[i] + "\"";
+    for (std::size_t i = 0; i < N; ++i)
+        out += std::string(i ? ", " : "") + "\"" + std::string(list[i]) + "\"";
     return out;
 }
 
@@ -577,8 +567,8 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
         double targetMs; // 0: none
     };
     std::vector<Q> qs = {
-        {"albums", " WHERE Field2 IN (" + joinMulti(kAudio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true, 50},
-        {"films", " WHERE Field2 IN (" + joinMulti(kVideo) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true, 0},
+        {"albums", " WHERE Field2 IN (" + joinMulti(vorlane::extensions::audio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true, 50},
+        {"films", " WHERE Field2 IN (" + joinMulti(vorlane::extensions::video) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true, 0},
         {"history", "", " WHERE FieldE NOT NULL  GROUP BY Field1 ORDER By CAST(FieldE AS INTEGER) DESC", 0, true, 50},
         {"search_rare", "\"Field1\" LIKE '%abc%'", "", 0, false, 20},
         {"search_common", "\"Field1\" LIKE '%river%'", "", 0, false, 0},

@@ -1,26 +1,11 @@
 #include "media_kinds.h"
 
+#include "media_extensions.h"
+
 #include <array>
 
 namespace vorlane {
 namespace {
-
-constexpr std::array<std::string_view, 9> kPictures = {
-    "bmp", "gif", "jpeg", "jpg", "png", "psd", "svg", "tiff", "webp"};
-
-constexpr std::array<std::string_view, 33> kAudio = {
-    "aac", "ac3", "aif", "aifc", "aiff", "au", "cda", "dts", "fla", "flac", "it",
-    "m1a", "m2a", "m3u", "m4a", "mid", "midi", "mka", "mod", "mp2", "mp3", "mpa",
-    "ogg", "ra", "rmi", "spc", "rmi", "snd", "umx", "voc", "wav", "wma", "xm"};
-
-constexpr std::array<std::string_view, 70> kVideo = {
-    "3g2", "3gp", "3gp2", "3gpp", "amr", "amv", "asf", "avi", "bdmv", "bik",
-    "d2v", "divx", "drc", "dsa", "dsm", "dss", "dsv", "evo", "f4v", "flc",
-    "fli", "flic", "flv", "hdmov", "ifo", "ivf", "m1v", "m2p", "m2t", "m2ts",
-    "m2v", "m4b", "m4p", "m4v", "mkv", "mp2v", "mp4", "mp4v", "mpe", "mpeg",
-    "mpg", "mpls", "mpv2", "mpv4", "mov", "mts", "ogm", "ogv", "pss", "pva",
-    "qt", "ram", "ratdvd", "rm", "rmm", "rmvb", "roq", "rpm", "smil", "smk",
-    "swf", "tp", "tpr", "ts", "vob", "vp6", "webm", "wm", "wmp", "wmv"};
 
 template <std::size_t N>
 bool endsWithAny(std::string_view name, const std::array<std::string_view, N> &list) {
@@ -36,11 +21,11 @@ bool endsWithAny(std::string_view name, const std::array<std::string_view, N> &l
 } // namespace
 
 MediaKind classifyName(std::string_view name) {
-    if (endsWithAny(name, kPictures))
+    if (endsWithAny(name, extensions::pictures))
         return MediaKind::Picture;
-    if (endsWithAny(name, kAudio))
+    if (endsWithAny(name, extensions::audio))
         return MediaKind::Audio;
-    if (endsWithAny(name, kVideo))
+    if (endsWithAny(name, extensions::video))
         return MediaKind::Video;
     return MediaKind::None;
 }

@@ -2,24 +2,23 @@
 // builds them (extension lists joined as "a", "b", ...).
 #pragma once
 
+#include "media_extensions.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace clauses {
 
-inline QStringList audio() {
-    return QStringLiteral("aac ac3 aif aifc aiff au cda dts fla flac it m1a m2a m3u m4a mid midi mka mod "
-                          "mp2 mp3 mpa ogg ra rmi spc rmi snd umx voc wav wma xm").split(u' ');
+template <std::size_t N>
+inline QStringList listOf(const std::array<std::string_view, N> &extensions) {
+    QStringList list;
+    for (std::string_view e : extensions)
+        list << QString::fromLatin1(e.data(), qsizetype(e.size()));
+    return list;
 }
-inline QStringList video() {
-    return QStringLiteral("3g2 3gp 3gp2 3gpp amr amv asf avi bdmv bik d2v divx drc dsa dsm dss dsv evo f4v "
-                          "flc fli flic flv hdmov ifo ivf m1v m2p m2t m2ts m2v m4b m4p m4v mkv mp2v mp4 "
-                          "mp4v mpe mpeg mpg mpls mpv2 mpv4 mov mts ogm ogv pss pva qt ram ratdvd rm rmm "
-                          "rmvb roq rpm smil smk swf tp tpr ts vob vp6 webm wm wmp wmv").split(u' ');
-}
-inline QStringList pictures() {
-    return QStringLiteral("bmp gif jpeg jpg png psd svg tiff webp").split(u' ');
-}
+inline QStringList audio() { return listOf(vorlane::extensions::audio); }
+inline QStringList video() { return listOf(vorlane::extensions::video); }
+inline QStringList pictures() { return listOf(vorlane::extensions::pictures); }
 inline QString joinMulti(const QStringList &list) {
     QStringList quoted;
     for (const QString &e : list)

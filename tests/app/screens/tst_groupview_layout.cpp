@@ -27,6 +27,43 @@ NamedGroup group(const QString &name, int items)
 }
 }
 
+// A window holding one group view inside a sized item, created but not yet
+// completed, so that a test hands the view its query first.
+struct Scene {
+    QQuickWindow window;
+    QQmlEngine engine;
+    QQmlComponent component{&engine};
+    QScopedPointer<QObject> root;
+    QQuickItem *rootItem = nullptr;
+    QQuickItem *view = nullptr;
+    GroupViewState *state = nullptr;
+
+    bool begin(QSize windowSize)
+    {
+        window.resize(windowSize);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        component.setData("import QtQuick\nimport Vorlane\n"
+                          "Item { property alias view: v; GroupView { id: v; anchors.fill: parent } }",
+                          QUrl());
+        if (!component.isReady()) {
+            qWarning().noquote() << component.errorString();
+            return false;
+        }
+        root.reset(component.beginCreate(engine.rootContext()));
+        rootItem = qobject_cast<QQuickItem *>(root.data());
+        if (!rootItem)
+            return false;
+        rootItem->setSize(QSizeF(0, 0));
+        rootItem->setParentItem(window.contentItem());
+        view = root->property("view").value<QQuickItem *>();
+        state = view ? view->findChild<GroupViewState *>() : nullptr;
+        return state != nullptr;
+    }
+};
+
 class TestGroupViewLayout : public QObject
 {
     Q_OBJECT
@@ -56,26 +93,11 @@ void TestGroupViewLayout::cardsGetTheGridSize()
 {
     QFETCH(QString, order);
     QFETCH(int, answerMs);
-    QQuickWindow window;
-    window.resize(1200, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Vorlane\nItem { property alias view: v; GroupView { id: v; anchors.fill: parent } }", QUrl());
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QScopedPointer<QObject> root(component.beginCreate(engine.rootContext()));
-    auto *rootItem = qobject_cast<QQuickItem *>(root.data());
-    QVERIFY(rootItem);
-    rootItem->setSize(QSizeF(0, 0));
-    rootItem->setParentItem(window.contentItem());
-    auto *view = root->property("view").value<QQuickItem *>();
-    GroupViewState *state = nullptr;
-    for (QObject *child : view->children())
-        if ((state = qobject_cast<GroupViewState *>(child)))
-            break;
-    QVERIFY(state);
+    Scene scene;
+    QVERIFY(scene.begin(QSize(1200, 800)));
+    QQuickItem *rootItem = scene.rootItem;
+    QQuickItem *view = scene.view;
+    GroupViewState *state = scene.state;
 
     bool answered = false;
     GroupViewSpec spec = GroupViewSpec::Hist();
@@ -90,7 +112,7 @@ void TestGroupViewLayout::cardsGetTheGridSize()
         co_return GroupedList{{"a", "b"}, {group("a", 5), group("b", 3)}};
     };
     state->setSpec(spec);
-    component.completeCreate();
+    scene.component.completeCreate();
 
     for (const QString &step : order.split(' ')) {
         if (step == "width")
@@ -126,22 +148,11 @@ void TestGroupViewLayout::cardsGetTheGridSize()
 
 void TestGroupViewLayout::refreshKeepsThePlace()
 {
-    QQuickWindow window;
-    window.resize(1000, 700);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Vorlane\nGroupView {}", QUrl());
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QScopedPointer<QObject> root(component.beginCreate(engine.rootContext()));
-    auto *view = qobject_cast<QQuickItem *>(root.data());
-    QVERIFY(view);
-    view->setParentItem(window.contentItem());
-    view->setSize(QSizeF(1000, 700));
-    GroupViewState *state = view->findChild<GroupViewState *>();
-    QVERIFY(state);
+    Scene scene;
+    QVERIFY(scene.begin(QSize(1000, 700)));
+    scene.rootItem->setSize(QSizeF(1000, 700));
+    QQuickItem *view = scene.view;
+    GroupViewState *state = scene.state;
 
     QList<NamedGroup> groups;
     for (int g = 0; g < 12; ++g)
@@ -150,7 +161,7 @@ void TestGroupViewLayout::refreshKeepsThePlace()
     spec.requery = nullptr;
     spec.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
     state->setSpec(spec);
-    component.completeCreate();
+    scene.component.completeCreate();
     QTRY_COMPARE(state->status(), GroupViewState::Ready);
 
     // Scroll to the middle: the heading of group g6 at the top.

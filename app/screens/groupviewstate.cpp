@@ -6,31 +6,32 @@
 #include <QPointer>
 
 
-const GroupViewSpec &GroupViewSpec::Hist()
+const GroupViewConfig &GroupViewConfig::Hist()
 {
-    static const GroupViewSpec spec{QStringLiteral("cx"), 1.0, false, 20, RequestHistory, CardKind::Image, RequestHistory};
-    return spec;
+    static const GroupViewConfig config{QStringLiteral("cx"), 1.0, false, 20, RequestHistory, CardKind::Image,
+                                           RequestHistory, true};
+    return config;
 }
 
-const GroupViewSpec &GroupViewSpec::Waves()
+const GroupViewConfig &GroupViewConfig::Waves()
 {
-    static const GroupViewSpec spec{QStringLiteral("qp"), 0.75, true, 0, RequestFilterTimeGroupList, CardKind::Album,
+    static const GroupViewConfig config{QStringLiteral("qp"), 0.75, true, 0, RequestFilterTimeGroupList, CardKind::Album,
                                          RequeryFilterTimeGroupList};
-    return spec;
+    return config;
 }
 
-const GroupViewSpec &GroupViewSpec::Hills()
+const GroupViewConfig &GroupViewConfig::Hills()
 {
-    static const GroupViewSpec spec{QStringLiteral("ss"), 1.0, false, 20, RequestExpandeGroupList, CardKind::Image,
+    static const GroupViewConfig config{QStringLiteral("ss"), 1.0, false, 20, RequestExpandeGroupList, CardKind::Image,
                                          RequeryExpandeGroupList};
-    return spec;
+    return config;
 }
 
-const GroupViewSpec &GroupViewSpec::Films()
+const GroupViewConfig &GroupViewConfig::Films()
 {
-    static const GroupViewSpec spec{QStringLiteral("qq"), 0.75, false, 20, RequestFilterTimeGroupList, CardKind::Movie,
+    static const GroupViewConfig config{QStringLiteral("qq"), 0.75, false, 20, RequestFilterTimeGroupList, CardKind::Movie,
                                          RequeryFilterTimeGroupList};
-    return spec;
+    return config;
 }
 
 GroupViewState::GroupViewState(QObject *parent)
@@ -45,21 +46,21 @@ void GroupViewState::setInstance(const QString &name)
         return;
     m_instance = name;
     if (name == QLatin1String("Hist"))
-        setSpec(GroupViewSpec::Hist());
+        setConfig(GroupViewConfig::Hist());
     else if (name == QLatin1String("Waves"))
-        setSpec(GroupViewSpec::Waves());
+        setConfig(GroupViewConfig::Waves());
     else if (name == QLatin1String("Hills"))
-        setSpec(GroupViewSpec::Hills());
+        setConfig(GroupViewConfig::Hills());
     else if (name == QLatin1String("Films"))
-        setSpec(GroupViewSpec::Films());
+        setConfig(GroupViewConfig::Films());
     else
         qWarning("GroupView: no view named %s", qPrintable(name));
 }
 
-void GroupViewState::setSpec(const GroupViewSpec &spec)
+void GroupViewState::setConfig(const GroupViewConfig &config)
 {
-    m_spec = spec;
-    emit specChanged();
+    m_config = config;
+    emit configChanged();
     relayout();
 }
 
@@ -76,7 +77,7 @@ void GroupViewState::relayout()
 {
     // The card margins sit inside the cells, so the grid has the width less
     // the side padding.
-    const GridMetrics grid = GridMetrics::forWidth(m_width - 2 * m_spec.sidePadding, m_spec.cardAspect);
+    const GridMetrics grid = GridMetrics::forWidth(m_width - 2 * m_config.sidePadding, m_config.cardAspect);
     const bool changed = grid.columns != m_grid.columns || grid.cellWidth != m_grid.cellWidth
                          || grid.cellHeight != m_grid.cellHeight;
     m_grid = grid;
@@ -99,9 +100,8 @@ void GroupViewState::setChanges(LibraryChanges *changes)
     m_changes = changes;
     if (m_changes) {
         connect(m_changes, &LibraryChanges::indexChanged, this, &GroupViewState::refresh);
-        // Opening an item moves it to the top of the history, and only there.
         connect(m_changes, &LibraryChanges::historyChanged, this, [this] {
-            if (m_spec.groupKey == GroupViewSpec::Hist().groupKey)
+            if (m_config.followsOpened)
                 refresh();
         });
     }
@@ -111,7 +111,7 @@ void GroupViewState::setChanges(LibraryChanges *changes)
 QCoro::Task<> GroupViewState::build()
 {
     setStatus(Loading);
-    if (!m_spec.query) {
+    if (!m_config.query) {
         setStatus(Empty);
         co_return;
     }
@@ -121,7 +121,7 @@ QCoro::Task<> GroupViewState::build()
 QCoro::Task<> GroupViewState::refresh()
 {
     // Before the first answer the running build will show the newest one.
-    if (!m_spec.query)
+    if (!m_config.query)
         co_return;
     co_await ask(true);
 }
@@ -141,11 +141,11 @@ QCoro::Task<> GroupViewState::ask(bool again)
         // A query made by a capturing lambda reads its captures from the
         // function object while it runs; this copy keeps them alive should
         // the view go before the answer comes.
-        const auto query = again && m_spec.requery ? m_spec.requery : m_spec.query;
+        const auto query = again && m_config.requery ? m_config.requery : m_config.query;
         again = true;
         ok = true;
         try {
-            result = co_await query(m_spec.groupKey);
+            result = co_await query(m_config.groupKey);
         } catch (...) {
             // Not shown: the view shows the empty state.
             ok = false;

@@ -22,7 +22,7 @@ class LibraryChanges;
 enum class CardKind { Image, Album, Movie };
 
 // One of the four constant group views.
-struct GroupViewSpec {
+struct GroupViewConfig {
     QString groupKey;
     double cardAspect = 1.0;
     // Headings and cards get the roomy inner margins (below); else none.
@@ -33,12 +33,14 @@ struct GroupViewSpec {
     // The same data asked again when the index changed (no indexing of its
     // own); unset, `query` is asked again.
     std::function<QCoro::Task<GroupedList>(QString)> requery;
+    // Opening an item changes what the view shows (the history's order).
+    bool followsOpened = false;
 
     // Hist (history), Waves (albums), Hills (shows), Films (films).
-    static const GroupViewSpec &Hist();
-    static const GroupViewSpec &Waves();
-    static const GroupViewSpec &Hills();
-    static const GroupViewSpec &Films();
+    static const GroupViewConfig &Hist();
+    static const GroupViewConfig &Waves();
+    static const GroupViewConfig &Hills();
+    static const GroupViewConfig &Films();
 };
 
 class GroupViewState : public QObject, public QQmlParserStatus
@@ -47,16 +49,16 @@ class GroupViewState : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Which view: "Hist", "Waves", "Hills" or "Films". Set once.
-    Q_PROPERTY(QString instance READ instance WRITE setInstance NOTIFY specChanged)
-    Q_PROPERTY(QString groupKey READ groupKey NOTIFY specChanged)
-    Q_PROPERTY(int cardKind READ cardKind NOTIFY specChanged)
-    Q_PROPERTY(double sidePadding READ sidePadding NOTIFY specChanged)
-    Q_PROPERTY(double headingMarginLeft READ headingMargin NOTIFY specChanged)
-    Q_PROPERTY(double headingMarginTop READ headingMargin NOTIFY specChanged)
-    Q_PROPERTY(double headingMarginRight READ headingMargin NOTIFY specChanged)
-    Q_PROPERTY(double headingMarginBottom READ headingMarginBottom NOTIFY specChanged)
-    Q_PROPERTY(double cardMargin READ cardMargin NOTIFY specChanged)
-    Q_PROPERTY(double cardMarginBottom READ cardMarginBottom NOTIFY specChanged)
+    Q_PROPERTY(QString instance READ instance WRITE setInstance NOTIFY configChanged)
+    Q_PROPERTY(QString groupKey READ groupKey NOTIFY configChanged)
+    Q_PROPERTY(int cardKind READ cardKind NOTIFY configChanged)
+    Q_PROPERTY(double sidePadding READ sidePadding NOTIFY configChanged)
+    Q_PROPERTY(double headingMarginLeft READ headingMargin NOTIFY configChanged)
+    Q_PROPERTY(double headingMarginTop READ headingMargin NOTIFY configChanged)
+    Q_PROPERTY(double headingMarginRight READ headingMargin NOTIFY configChanged)
+    Q_PROPERTY(double headingMarginBottom READ headingMarginBottom NOTIFY configChanged)
+    Q_PROPERTY(double cardMargin READ cardMargin NOTIFY configChanged)
+    Q_PROPERTY(double cardMarginBottom READ cardMarginBottom NOTIFY configChanged)
     // The view's full width; the grid gets it less the side padding.
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY widthChanged)
     Q_PROPERTY(int columns READ columns NOTIFY gridChanged)
@@ -81,15 +83,15 @@ public:
     QString instance() const { return m_instance; }
     void setInstance(const QString &name);
     // Tests hand a view of their own.
-    void setSpec(const GroupViewSpec &spec);
-    const GroupViewSpec &spec() const { return m_spec; }
+    void setConfig(const GroupViewConfig &config);
+    const GroupViewConfig &config() const { return m_config; }
 
-    QString groupKey() const { return m_spec.groupKey; }
-    int cardKind() const { return int(m_spec.card); }
-    double sidePadding() const { return m_spec.sidePadding; }
-    double headingMargin() const { return m_spec.roomy ? 20 : 0; }
-    double headingMarginBottom() const { return m_spec.roomy ? 4 : 0; }
-    double cardMargin() const { return m_spec.roomy ? 20 : 0; }
+    QString groupKey() const { return m_config.groupKey; }
+    int cardKind() const { return int(m_config.card); }
+    double sidePadding() const { return m_config.sidePadding; }
+    double headingMargin() const { return m_config.roomy ? 20 : 0; }
+    double headingMarginBottom() const { return m_config.roomy ? 4 : 0; }
+    double cardMargin() const { return m_config.roomy ? 20 : 0; }
     double cardMarginBottom() const { return 0; }
 
     double width() const { return m_width; }
@@ -118,7 +120,7 @@ public:
     void componentComplete() override;
 
 signals:
-    void specChanged();
+    void configChanged();
     void widthChanged();
     void gridChanged();
     void statusChanged();
@@ -132,7 +134,7 @@ private:
     void relayout();
 
     QString m_instance;
-    GroupViewSpec m_spec;
+    GroupViewConfig m_config;
     double m_width = 0;
     GridMetrics m_grid;
     Status m_status = Loading;

@@ -36,18 +36,18 @@ NamedGroup group(const QString &name, int items)
 }
 
 // A view over a query that answers after a short wait.
-GroupViewSpec specAnswering(std::function<GroupedList()> answer, int *calls)
+GroupViewConfig configAnswering(std::function<GroupedList()> answer, int *calls)
 {
-    GroupViewSpec spec = GroupViewSpec::Waves();
-    spec.query = [answer, calls](QString) -> QCoro::Task<GroupedList> {
+    GroupViewConfig config = GroupViewConfig::Waves();
+    config.query = [answer, calls](QString) -> QCoro::Task<GroupedList> {
         ++*calls;
         QTimer timer;
         timer.start(10);
         co_await timer;
         co_return answer();
     };
-    spec.requery = nullptr; // asked again through the same query
-    return spec;
+    config.requery = nullptr; // asked again through the same query
+    return config;
 }
 
 }
@@ -110,7 +110,7 @@ void TestGroupView::viewGridLeavesSidePadding()
 {
     // History: 20 padding each side, so 640.4 wide leaves 600.4 for the grid.
     GroupViewState history;
-    history.setSpec(GroupViewSpec::Hist());
+    history.setConfig(GroupViewConfig::Hist());
     history.setWidth(600.4 + 40);
     QCOMPARE(history.columns(), 2);
     QCOMPARE(history.cellWidth(), 300.0);
@@ -120,7 +120,7 @@ void TestGroupView::viewGridLeavesSidePadding()
 
     // Albums: no padding, the roomy margins inside the cells.
     GroupViewState albums;
-    albums.setSpec(GroupViewSpec::Waves());
+    albums.setConfig(GroupViewConfig::Waves());
     albums.setWidth(640.4);
     QCOMPARE(albums.columns(), 3);
     QCOMPARE(albums.cellHeight(), albums.cellWidth() / 0.75);
@@ -188,7 +188,7 @@ void TestGroupView::status()
 
     int calls = 0;
     GroupViewState view;
-    view.setSpec(specAnswering(
+    view.setConfig(configAnswering(
         [outcome] {
             switch (outcome) {
             case 0: return GroupedList{{"2024"}, {group("2024", 2), group(" ", 1)}};
@@ -208,10 +208,10 @@ void TestGroupView::status()
 void TestGroupView::everyBuildAsksAgain()
 {
     int calls = 0;
-    const GroupViewSpec spec = specAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls);
+    const GroupViewConfig config = configAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls);
     for (int build = 1; build <= 2; ++build) {
         GroupViewState view;
-        view.setSpec(spec);
+        view.setConfig(config);
         view.componentComplete();
         QTRY_COMPARE(view.status(), GroupViewState::Ready);
         QCOMPARE(calls, build);
@@ -219,7 +219,7 @@ void TestGroupView::everyBuildAsksAgain()
     // A view gone before its answer came leaves the answer unused.
     {
         GroupViewState view;
-        view.setSpec(spec);
+        view.setConfig(config);
         view.componentComplete();
     }
     QTRY_COMPARE(calls, 3);
@@ -297,7 +297,7 @@ void TestGroupView::refreshFollowsTheIndex()
     int albums = 1;
     bool fail = false;
     GroupViewState view;
-    view.setSpec(specAnswering(
+    view.setConfig(configAnswering(
         [&] {
             if (fail)
                 throw std::runtime_error("index busy");
@@ -351,10 +351,10 @@ void TestGroupView::historyFollowsOpenedItems()
 {
     int calls = 0;
     QList<NamedGroup> history{group(" ", 1)};
-    GroupViewSpec spec = specAnswering([&] { return GroupedList{{" "}, history}; }, &calls);
-    spec.groupKey = GroupViewSpec::Hist().groupKey;
+    GroupViewConfig config = configAnswering([&] { return GroupedList{{" "}, history}; }, &calls);
+    config.followsOpened = true;
     GroupViewState view;
-    view.setSpec(spec);
+    view.setConfig(config);
     LibraryChanges changes;
     view.setChanges(&changes);
     view.componentComplete();

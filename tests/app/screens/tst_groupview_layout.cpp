@@ -100,9 +100,9 @@ void TestGroupViewLayout::cardsGetTheGridSize()
     GroupViewState *state = scene.state;
 
     bool answered = false;
-    GroupViewSpec spec = GroupViewSpec::Hist();
-    spec.requery = nullptr;
-    spec.query = [&answered, answerMs](QString) -> QCoro::Task<GroupedList> {
+    GroupViewConfig config = GroupViewConfig::Hist();
+    config.requery = nullptr;
+    config.query = [&answered, answerMs](QString) -> QCoro::Task<GroupedList> {
         if (answerMs > 0) {
             QTimer timer;
             timer.start(answerMs);
@@ -111,7 +111,7 @@ void TestGroupViewLayout::cardsGetTheGridSize()
         answered = true;
         co_return GroupedList{{"a", "b"}, {group("a", 5), group("b", 3)}};
     };
-    state->setSpec(spec);
+    state->setConfig(config);
     scene.component.completeCreate();
 
     for (const QString &step : order.split(' ')) {
@@ -157,10 +157,10 @@ void TestGroupViewLayout::refreshKeepsThePlace()
     QList<NamedGroup> groups;
     for (int g = 0; g < 12; ++g)
         groups.append(group(QStringLiteral("g%1").arg(g), 8));
-    GroupViewSpec spec = GroupViewSpec::Hist();
-    spec.requery = nullptr;
-    spec.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
-    state->setSpec(spec);
+    GroupViewConfig config = GroupViewConfig::Hist();
+    config.requery = nullptr;
+    config.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
+    state->setConfig(config);
     scene.component.completeCreate();
     QTRY_COMPARE(state->status(), GroupViewState::Ready);
 

@@ -48,17 +48,12 @@ QCoro::Task<> LibraryChanges::run(WaitChanges wait, QStringList folders)
 }
 
 namespace {
-QCoro::Task<qint64> waitOnIndex(QStringList watch, qint64 since)
-{
-    const QString dataDir = co_await doc();
-    co_return co_await api().waitChanges(dataDir, watch, since);
-}
-
 // Everything it uses comes in as parameters: a coroutine lambda's captures
 // would be gone with the lambda before it resumes.
 QCoro::Task<> startFollowing(QPointer<LibraryChanges> target)
 {
     QStringList folders = co_await api().listOfFolders();
+    const QString dataDir = co_await doc();
     // The last entry is where the index lives, not a library folder.
     if (!folders.isEmpty())
         folders.removeLast();
@@ -66,7 +61,8 @@ QCoro::Task<> startFollowing(QPointer<LibraryChanges> target)
     if (qEnvironmentVariableIntValue("VORLANE_NO_WATCH") == 1)
         folders.clear();
     if (target)
-        target->follow(waitOnIndex, folders);
+        target->follow([dataDir](QStringList watch, qint64 since) { return api().waitChanges(dataDir, watch, since); },
+                       folders);
 }
 }
 

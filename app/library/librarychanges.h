@@ -27,8 +27,6 @@ public:
     // error) when a wait fails, for example with an index library that
     // cannot watch. A second call does nothing.
     void follow(WaitChanges wait, QStringList folders);
-    bool following() const { return m_following; }
-    qint64 count() const { return m_count; }
 
     // An item was opened: its mark in the index moved.
     void noteOpened() { emit historyChanged(); }

@@ -89,7 +89,6 @@ QWindow *Application::start(const QStringList &args)
             if (!*once)
                 return;
             QObject::disconnect(*once);
-            *once = {};
             followIndex(m_libraryChanges.get());
         }, Qt::QueuedConnection);
     }

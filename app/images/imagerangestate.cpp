@@ -1,25 +1,11 @@
 #include "imagerangestate.h"
 
-#include "shell/application.h"
-#include "shell/overlays.h"
+#include "frame/overlays.h"
 
 #include <QQmlEngine>
 
 #include <cmath>
 #include <limits>
-
-FileRange &FileRange::instance()
-{
-    static auto *range = new FileRange(nullptr);
-    return *range;
-}
-
-FileRange *FileRange::create(QQmlEngine *, QJSEngine *)
-{
-    FileRange *range = &instance();
-    QQmlEngine::setObjectOwnership(range, QQmlEngine::CppOwnership);
-    return range;
-}
 
 void FileRange::setMarked(int marked)
 {
@@ -32,12 +18,35 @@ void FileRange::setMarked(int marked)
 ImageRangeState::ImageRangeState(QObject *parent)
     : QObject(parent)
 {
-    connect(&FileRange::instance(), &FileRange::markedChanged, this, &ImageRangeState::markedChanged);
+    connect(m_range, &FileRange::markedChanged, this, &ImageRangeState::markedChanged);
+}
+
+void ImageRangeState::setFileRange(FileRange *range)
+{
+    if (!range)
+        range = &m_ownRange;
+    if (m_range == range)
+        return;
+    if (m_range)
+        disconnect(m_range, &FileRange::markedChanged, this, &ImageRangeState::markedChanged);
+    m_range = range;
+    connect(m_range, &FileRange::markedChanged, this, &ImageRangeState::markedChanged);
+    emit fileRangeChanged();
+    emit markedChanged();
+}
+
+void ImageRangeState::setOverlays(Overlays *overlays)
+{
+    if (m_overlays == overlays)
+        return;
+    m_overlays = overlays;
+    emit overlaysChanged();
 }
 
 ImageRangeState::~ImageRangeState()
 {
-    FileRange::instance().setMarked(-1);
+    if (m_range)
+        m_range->setMarked(-1);
 }
 
 QVariantList ImageRangeState::showersForViews() const
@@ -150,7 +159,7 @@ int ImageRangeState::begin()
         if (index >= 0 && index < m_showers.size())
             mark = firstWithPath(m_showers[index].path);
     }
-    FileRange::instance().setMarked(mark);
+    m_range->setMarked(mark);
     return firstCell() + mark;
 }
 
@@ -185,18 +194,19 @@ int ImageRangeState::tap(int entry)
     if (entry < 0 || entry >= count())
         return -1;
     emit select(entry);
-    FileRange::instance().setMarked(entry);
+    m_range->setMarked(entry);
     return firstCell() + entry;
 }
 
 int ImageRangeState::next(int step)
 {
-    Application::instance().overlays()->setKeepOverlay(true);
+    if (m_overlays)
+        m_overlays->setKeepOverlay(true);
     const int target = marked() + step;
     if (target < 0 || target >= count())
         return -1;
     emit select(target);
-    FileRange::instance().setMarked(target);
+    m_range->setMarked(target);
     return firstCell() + target;
 }
 

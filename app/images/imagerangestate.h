@@ -3,6 +3,7 @@
 // last entry can sit in the middle but never further.
 #pragma once
 
+#include "frame/overlays.h"
 #include "library/mediarecords.h"
 
 #include <QAbstractItemModel>
@@ -13,21 +14,16 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
 
 // The marked entry, one value shared by every strip of the application
-// (-1 for none): a strip created later takes it over. UI thread only.
+// (-1 for none): a strip created later takes it over. The composition root
+// holds the one the views share. UI thread only.
 class FileRange : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int marked READ marked WRITE setMarked NOTIFY markedChanged)
 public:
-    explicit FileRange(QObject *parent) : QObject(parent) {}
-    static FileRange *create(QQmlEngine *, QJSEngine *);
-    static FileRange &instance();
+    explicit FileRange(QObject *parent = nullptr) : QObject(parent) {}
 
     int marked() const { return m_marked; }
     void setMarked(int marked);
@@ -64,6 +60,11 @@ class ImageRangeState : public QObject, public QQmlParserStatus
     Q_PROPERTY(int lastCell READ lastCell NOTIFY showersChanged)
     Q_PROPERTY(int marked READ marked NOTIFY markedChanged)
     Q_PROPERTY(bool framed READ framed NOTIFY framedChanged)
+    // The marked entry shared with every other strip, and the flag that keeps
+    // the overlays shown; both set once, before the strip completes. Unset,
+    // the strip marks on its own and keeps no overlay.
+    Q_PROPERTY(FileRange *fileRange READ fileRange WRITE setFileRange NOTIFY fileRangeChanged)
+    Q_PROPERTY(Overlays *overlays READ overlays WRITE setOverlays NOTIFY overlaysChanged)
 public:
     static constexpr int extraCells = 40;
     // Durations of the scrolls, in milliseconds.
@@ -92,7 +93,11 @@ public:
     int cellCount() const { return count() + extraCells; }
     int firstCell() const { return cellCount() / 2 - count() / 2; }
     int lastCell() const { return firstCell() + count() - 1; }
-    int marked() const { return FileRange::instance().marked(); }
+    int marked() const { return m_range ? m_range->marked() : -1; }
+    FileRange *fileRange() const { return m_range; }
+    void setFileRange(FileRange *range);
+    Overlays *overlays() const { return m_overlays; }
+    void setOverlays(Overlays *overlays);
     bool framed() const { return m_framed; }
 
     // Marks the entry to start with (see index) and returns the cell to
@@ -130,10 +135,16 @@ signals:
     void nowPlayingPathChanged();
     void markedChanged();
     void framedChanged();
+    void fileRangeChanged();
+    void overlaysChanged();
     // The owner's onSelect.
     void select(int index);
 
 private:
+    // Its own mark until a shared one is set.
+    FileRange m_ownRange;
+    QPointer<FileRange> m_range = &m_ownRange;
+    QPointer<Overlays> m_overlays;
     int firstWithPath(const QString &path) const;
     void readModel();
 

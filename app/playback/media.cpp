@@ -2,10 +2,8 @@
 
 #include "mpvcontroller.h"
 #include "playlistrules.h"
-#include "shell/application.h"
 
-#include <QQmlEngine>
-#include <QTimer>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <exception>
@@ -28,86 +26,79 @@ QCoro::Task<void> leave(QCoro::Task<void> task)
 
 Media::Media(QObject *parent)
     : QObject(parent)
-    , Stop([] {})
-    , SetPause([](bool) {})
-    , SetVolume([](double) {})
-    , Seek([](double) {})
-    , SeekTime([](qint64) {})
-    , Jump([](qint64) {})
-    , setindextext([](qint64) {})
 {
+    connect(&m_list, &Playlist::entriesChanged, this, &Media::playlistChanged);
+    connect(&m_list, &Playlist::indexChanged, this, &Media::playlistIndexChanged);
+    connect(&m_list, &Playlist::advanceRequested, this, &Media::StartNext);
+    connect(&m_session, &PlayerSession::positionChanged, this, &Media::playerPoistionlistenerChanged);
+    connect(&m_session, &PlayerSession::durationChanged, this, &Media::playerCurrentdurationChanged);
+    connect(&m_session, &PlayerSession::playingChanged, this, &Media::isplayingChanged);
+    connect(&m_session, &PlayerSession::bufferingChanged, this, &Media::bufferingChanged);
+    connect(&m_session, &PlayerSession::volumeChanged, this, &Media::volumelistenerChanged);
+    connect(&m_session, &PlayerSession::videoSurfaceChanged, this, &Media::videoSurfaceChanged);
+    connect(&m_session, &PlayerSession::ended, &m_list, &Playlist::noteEnd);
+    connect(&m_session, &PlayerSession::aspectRatioChanged, this, [this] {
+        NowShowing showing = m_nowShowing;
+        showing.aspectRatio = m_session.aspectRatio();
+        setNowShowing(showing);
+    });
 }
 
-Media::~Media()
-{
-    DiscardStreamSubscription();
-}
+Media::~Media() = default;
 
-Media *Media::create(QQmlEngine *, QJSEngine *)
+void Media::setWindow(QQuickWindow *window)
 {
-    Media *media = Application::instance().media();
-    QQmlEngine::setObjectOwnership(media, QQmlEngine::CppOwnership);
-    return media;
-}
-
-void Media::setMainWindow(QWindow *window)
-{
-    m_mainWindow = window;
-    if (QQmlEngine *engine = window ? qmlEngine(window) : nullptr)
-        m_views.setEngine(engine);
+    m_window = window;
+    m_session.setWindow(window);
 }
 
 void Media::loadMedia(const QString &path)
 {
-    setPlaylist({});
-    leave(_loadMedia(path));
+    m_list.clear();
+    open(path);
 }
 
 void Media::loadMediaList(const QStringList &paths, int)
 {
-    // Callers pass 0; the first kept entry is always the one opened.
-    setPlaylistIndex(0);
-    m_listMode = true;
-    const QStringList kept = playlistrules::playable(paths);
-    if (kept.isEmpty())
-        return;
-    setPlaylist(kept);
-    leave(_loadMedia(kept.first()));
+    const QString first = m_list.openList(paths);
+    if (!first.isEmpty())
+        open(first);
 }
 
 void Media::loadShow(const Shower &shower)
 {
-    setPlaylist({});
+    m_list.clear();
     // The shower's picture stands for the item until its record arrives.
     setNowPlaying({blanko().ixd, shower});
-    setVideoView({pictureView(shower.provider, Fitted), 1.0});
-    leave(_loadMedia(shower.path));
+    setNowShowing({NowShowing::Kind::Picture, shower.provider, 1.0});
+    open(shower.path);
 }
 
 void Media::StartNext()
 {
-    setPlaylistIndex(playlistrules::next(m_playlistIndex, int(m_playlist.size())));
-    if (!m_playlist.isEmpty())
-        leave(_loadMedia(m_playlist.at(m_playlistIndex)));
+    const QString entry = m_list.next();
+    if (!entry.isEmpty())
+        open(entry);
 }
 
 void Media::StartPrevious()
 {
-    setPlaylistIndex(playlistrules::previous(m_playlistIndex, int(m_playlist.size())));
-    if (!m_playlist.isEmpty())
-        leave(_loadMedia(m_playlist.at(m_playlistIndex)));
+    const QString entry = m_list.previous();
+    if (!entry.isEmpty())
+        open(entry);
 }
 
 void Media::MuteEverything()
 {
-    Stop();
-    if (m_mainWindow)
-        m_mainWindow->showMinimized();
+    m_session.Stop();
+    if (m_window)
+        m_window->showMinimized();
 }
 
 void Media::ChangeVolume(double step)
 {
-    QMetaObject::invokeMethod(this, [this, step] { SetVolume(m_volume + step); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, step] { m_session.SetVolume(m_session.volume() + step); }, Qt::QueuedConnection);
 }
 
 QString Media::belowtext(const QString &title, const QString &first, const QString &second, const QString &third)
@@ -115,46 +106,36 @@ QString Media::belowtext(const QString &title, const QString &first, const QStri
     return playlistrules::belowtext(title, first, second, third);
 }
 
+void Media::open(const QString &path)
+{
+    leave(_loadMedia(path));
+}
+
 QCoro::Task<void> Media::_loadMedia(QString path)
 {
-    // libmpv itself is loaded with the player, at the first media file.
-    const quint64 load = ++m_loads;
     setLoadedPath(path);
-    const FileType type = TypeFile::classify(path);
-    setControlPanel({});
-    setPosition(0);
-    SetVolume = [](double) {};
-    DiscardStreamSubscription();
-    Seek = [](double) {};
+    setControlsShown(false);
 
-    if (type == FileType::Image) {
-        const ViewContent picture = pictureView(TypeFile(path).ReadImage(), Zoomable);
+    if (TypeFile::classify(path) == FileType::Image) {
+        m_session.beginPicture();
+        const QUrl picture = TypeFile(path).ReadImage();
         // Pauses the media file opened before, if any; the other actions
         // stay on it, so Space and jumps still act on the paused player.
-        Stop();
-        setIsplaying(false);
+        m_session.Stop();
+        m_session.setPlaying(false);
         m_holdPaused = true;
-        setVideoView({picture, 1.0});
+        setNowShowing({NowShowing::Kind::ZoomablePicture, picture, 1.0});
         co_return;
     }
 
+    // libmpv itself is loaded with the player, at the first media file.
     const quint64 mediaLoad = ++m_mediaLoads;
-    if (m_isplaying)
+    if (m_session.playing())
         m_holdPaused = false;
-    MPVController *controller = player();
+    MPVController *controller = m_session.beginMedia();
     leave(controller->open(path, !m_holdPaused));
-    pointActionsAt(controller);
-    setVideoView(controller->view());
-    setControlPanel(controller->controlpanel());
-    // Runs right after the current event, before the player's next events.
-    controller->mediaPlayer()->postponeEvents();
-    QMetaObject::invokeMethod(
-        this,
-        [this, load, controller] {
-            if (load == m_loads)
-                LinstenMPVStreams(controller);
-        },
-        Qt::QueuedConnection);
+    setNowShowing({NowShowing::Kind::Video, {}, controller->aspectRatio()});
+    setControlsShown(true);
 
     if (!RequestMetadata)
         co_return;
@@ -173,71 +154,20 @@ QCoro::Task<void> Media::_loadMedia(QString path)
         co_await NewTextPlayer();
 }
 
-MPVController *Media::player()
+void Media::setNowShowing(const NowShowing &showing)
 {
-    if (!m_player)
-        m_player = loadMPVVideoPlayer();
-    return m_player.get();
-}
-
-std::unique_ptr<MPVController> Media::loadMPVVideoPlayer()
-{
-    // Subtitles start off through the player's options.
-    auto controller = std::make_unique<MPVController>(playerSettings, qobject_cast<QQuickWindow *>(m_mainWindow.data()),
-                                                      &m_views);
-    controller->mediaPlayer()->setVolume(m_volume);
-    return controller;
-}
-
-void Media::pointActionsAt(MPVController *controller)
-{
-    MpvPlayer *p = controller->mediaPlayer();
-    SetPause = [p](bool) { p->togglePause(); };
-    Stop = [p] { p->setPaused(true); };
-    SetVolume = [p](double volume) { p->setVolume(volume); };
-    Seek = [p](double milliseconds) { p->seekTo(qint64(milliseconds) * 1000); };
-    SeekTime = [p](qint64 microseconds) { p->seekTo(microseconds); };
-    Jump = [this, p](qint64 milliseconds) { p->seekTo((m_position / 1000 + milliseconds) * 1000); };
-}
-
-ViewContent Media::pictureView(const QUrl &source, PictureForm form)
-{
-    ViewContent view;
-    view.component = m_views.get(form == Zoomable ? QStringLiteral("ImageView") : QStringLiteral("PictureView"));
-    view.properties = {{QStringLiteral("source"), source}};
-    return view;
-}
-
-void Media::setVideoView(const VideoView &view)
-{
-    if (m_videoView == view)
+    if (m_nowShowing == showing)
         return;
-    m_videoView = view;
+    m_nowShowing = showing;
     emit playerVideoViewChanged();
 }
 
-void Media::setControlPanel(const ViewContent &panel)
+void Media::setControlsShown(bool shown)
 {
-    if (m_controlPanel == panel)
+    if (m_controlsShown == shown)
         return;
-    m_controlPanel = panel;
+    m_controlsShown = shown;
     emit playerControlPanelVChanged();
-}
-
-void Media::setPosition(qint64 position)
-{
-    if (m_position == position)
-        return;
-    m_position = position;
-    emit playerPoistionlistenerChanged();
-}
-
-void Media::setDuration(qint64 duration)
-{
-    if (m_duration == duration)
-        return;
-    m_duration = duration;
-    emit playerCurrentdurationChanged();
 }
 
 void Media::setNowPlaying(const IDItem &item)
@@ -246,30 +176,6 @@ void Media::setNowPlaying(const IDItem &item)
         return;
     m_nowPlaying = item;
     emit nowPlayingMetadChanged();
-}
-
-void Media::setIsplaying(bool playing)
-{
-    if (m_isplaying == playing)
-        return;
-    m_isplaying = playing;
-    emit isplayingChanged();
-}
-
-void Media::setPlaylist(const QStringList &playlist)
-{
-    if (m_playlist == playlist)
-        return;
-    m_playlist = playlist;
-    emit playlistChanged();
-}
-
-void Media::setPlaylistIndex(int index)
-{
-    if (m_playlistIndex == index)
-        return;
-    m_playlistIndex = index;
-    emit playlistIndexChanged();
 }
 
 void Media::setLoadedPath(const QString &path)

@@ -1,7 +1,6 @@
 #include "mpvcontroller.h"
 
 #include "mpvvideoitem.h"
-#include "viewcomponents.h"
 #include "library/filetype.h"
 
 #include <QFileInfo>
@@ -20,10 +19,9 @@ bool drawsWithOpenGL(QQuickWindow *window)
 
 } // namespace
 
-MPVController::MPVController(MpvPlayerSettings settings, QQuickWindow *window, ViewComponents *views, QObject *parent)
+MPVController::MPVController(MpvPlayerSettings settings, QQuickWindow *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
-    , m_views(views)
 {
     const bool wantsVideo = settings.videoOutput == QLatin1String("libmpv");
     if (wantsVideo && !drawsWithOpenGL(window)) {
@@ -71,23 +69,4 @@ QCoro::Task<void> MPVController::open(QString path, bool play)
     const bool loaded = co_await m_player->open(path, play, audioOnly);
     if (self && loaded)
         self->videoSizeChanged();
-}
-
-VideoView MPVController::view() const
-{
-    VideoView view;
-    view.aspectRatio = m_aspectRatio;
-    if (m_views) {
-        view.content.component = m_views->get(QStringLiteral("VideoView"));
-        view.content.properties = {{QStringLiteral("surface"), QVariant::fromValue<QObject *>(m_video.data())}};
-    }
-    return view;
-}
-
-ViewContent MPVController::controlpanel() const
-{
-    ViewContent panel;
-    if (m_views)
-        panel.component = m_views->get(QStringLiteral("MPVControlPanel"));
-    return panel;
 }

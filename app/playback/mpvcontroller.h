@@ -1,18 +1,16 @@
-// The one player of the application: the libmpv player, its video surface
-// and the views the controller publishes for it. Created when the first
-// media file is opened and kept for the life of the program.
+// The one player of the application: the libmpv player and its video
+// surface. Created when the first media file is opened and kept for the
+// life of the program.
 #pragma once
 
 #include "mpvplayer.h"
 #include "mpvvideoitem.h"
-#include "videoview.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
 class QQuickWindow;
-class ViewComponents;
 
 class MPVController : public QObject
 {
@@ -21,11 +19,12 @@ public:
     // Draws video into `window` when it renders through OpenGL; otherwise
     // (no window, a software scene graph) plays without pictures. Throws
     // std::runtime_error when libmpv cannot be used.
-    MPVController(MpvPlayerSettings settings, QQuickWindow *window, ViewComponents *views, QObject *parent = nullptr);
+    MPVController(MpvPlayerSettings settings, QQuickWindow *window, QObject *parent = nullptr);
     ~MPVController() override;
 
     MpvPlayer *mediaPlayer() const { return m_player; }
-    // Null when the player plays without pictures.
+    // The video surface, in the window; null when the player plays without
+    // pictures.
     MpvVideoItem *videoController() const { return m_video; }
     double aspectRatio() const { return m_aspectRatio; }
 
@@ -34,11 +33,6 @@ public:
     // later change of the video size.
     QCoro::Task<void> open(QString path, bool play);
 
-    // The video, letterboxed, with the current aspect ratio.
-    VideoView view() const;
-    // The control panel shown under the picture.
-    ViewContent controlpanel() const;
-
 private:
     // Follows the video size: the aspect ratio and the surface's size.
     void videoSizeChanged();
@@ -46,6 +40,5 @@ private:
     MpvPlayer *m_player = nullptr;
     QPointer<MpvVideoItem> m_video;
     QPointer<QQuickWindow> m_window;
-    ViewComponents *m_views = nullptr;
     double m_aspectRatio = 1.0;
 };

@@ -3,11 +3,7 @@
 #include "media.h"
 #include "playertime.h"
 #include "playlistrules.h"
-#include "screens/library.h"
-#include "shell/application.h"
-#include "shell/navigation.h"
-
-#include <QQmlEngine>
+#include "frame/navigation.h"
 
 namespace {
 constexpr qint64 cueCoverUntil = 1000000; // microseconds
@@ -26,13 +22,6 @@ Player::Player(Media *media, Navigation *navigation, QObject *parent)
     }
     refreshTimer();
     refreshNowPlaying();
-}
-
-Player *Player::create(QQmlEngine *, QJSEngine *)
-{
-    Player *player = Application::instance().player();
-    QQmlEngine::setObjectOwnership(player, QQmlEngine::CppOwnership);
-    return player;
 }
 
 QString Player::formatDuration(qint64 microseconds)
@@ -81,21 +70,16 @@ void Player::previewTapped(bool fullTop, const QJSValue &page)
         m_navigation->goback();
 }
 
-void Player::lyricTapped(bool fullTop)
+void Player::lyricTapped(bool fullTop, const QJSValue &page)
 {
-    previewTapped(fullTop, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    previewTapped(fullTop, page);
 }
 
 void Player::openArtist()
 {
     if (!m_navigation || !m_media)
         return;
-    // The library makes its pages with the views' engine; it learns the
-    // engine when the views first use it, which a player page may precede.
-    if (QQmlEngine *engine = m_navigation->stackView() ? qmlEngine(m_navigation->stackView()) : nullptr)
-        Library::create(engine, engine);
     m_navigation->goback();
     const IDItem item = m_media->NowPlayingMetad();
-    QMetaObject::invokeMethod(
-        this, [item] { Library::instance().openArtist(item); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, item] { emit artistRequested(item); }, Qt::QueuedConnection);
 }

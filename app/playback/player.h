@@ -10,17 +10,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "images/thumbnails.h"
+#include "library/mediarecords.h"
 
 class Media;
 class Navigation;
-class QQmlEngine;
-class QJSEngine;
 
 class Player : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // "position / length", with tabular digits; changes once a second
     // while playing, not at every position report.
     Q_PROPERTY(QString timerText READ timerText NOTIFY timerTextChanged)
@@ -38,10 +35,7 @@ class Player : public QObject
     // every player screen: a reopened screen scrolls where the last was.
     Q_PROPERTY(ScrollController *selectioncontroller READ selectioncontroller CONSTANT)
 public:
-    // Not default-constructible: Qt 6.4 would build the singleton with a
-    // default constructor and ignore create().
     Player(Media *media, Navigation *navigation, QObject *parent);
-    static Player *create(QQmlEngine *, QJSEngine *);
 
     QString timerText() const { return m_timerText; }
     QString nowTitle() const { return m_nowTitle; }
@@ -53,10 +47,9 @@ public:
     // A tap on the header's preview: with fullTop, push `page` (the player
     // page); without, go back.
     Q_INVOKABLE void previewTapped(bool fullTop, const QJSValue &page);
-    // A tap on the header's lyric line: with fullTop, push the text view
-    // page; without, go back. The page is made from its own file: it holds
-    // a main page, and with it a header, so the header cannot name it.
-    Q_INVOKABLE void lyricTapped(bool fullTop);
+    // A tap on the header's lyric line: with fullTop, push `page` (the text
+    // view page); without, go back.
+    Q_INVOKABLE void lyricTapped(bool fullTop, const QJSValue &page);
     // The artist link of the status line: leave the player page, and right
     // after that step push the artist page of the now-playing item's album
     // artist inside the main page's frame, without a transition.
@@ -68,6 +61,9 @@ signals:
     void timerTextChanged();
     void nowPlayingChanged();
     void cueShowsCoverChanged();
+    // The artist page of the item's album artist is asked for (the root
+    // connects it to the library).
+    void artistRequested(const IDItem &item);
 
 private:
     void refreshTimer();

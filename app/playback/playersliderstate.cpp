@@ -1,17 +1,18 @@
 #include "playersliderstate.h"
 
 #include "media.h"
-#include "shell/application.h"
 #include "slidergeometry.h"
 
 PlayerSliderState::PlayerSliderState(QObject *parent)
     : QObject(parent)
 {
-    setMedia(Application::instance().media());
+    refresh(true);
 }
 
 void PlayerSliderState::setMedia(Media *media)
 {
+    if (m_media == media)
+        return;
     if (m_media)
         disconnect(m_media, nullptr, this, nullptr);
     m_media = media;
@@ -20,6 +21,7 @@ void PlayerSliderState::setMedia(Media *media)
         connect(m_media, &Media::playerCurrentdurationChanged, this, [this] { refresh(true); });
     }
     refresh(true);
+    emit mediaChanged();
 }
 
 void PlayerSliderState::setTrackWidth(qreal width)
@@ -75,7 +77,7 @@ void PlayerSliderState::release(qreal x)
     m_dragging = false;
     emit draggingChanged();
     if (m_media)
-        m_media->Seek(double(target));
+        m_media->seek(double(target));
     refresh(true);
 }
 

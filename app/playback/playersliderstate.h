@@ -2,11 +2,12 @@
 // user lets go of it.
 #pragma once
 
+#include "media.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class Media;
 
 // One per position bar. Range: 0 to the length in whole milliseconds.
 // Value: the drag value while dragging, otherwise the position, in whole
@@ -29,14 +30,15 @@ class PlayerSliderState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The playback controller it follows and acts on.
+    Q_PROPERTY(Media *media READ media WRITE setMedia NOTIFY mediaChanged)
     Q_PROPERTY(qreal trackWidth READ trackWidth WRITE setTrackWidth NOTIFY trackWidthChanged)
     Q_PROPERTY(qreal thumbX READ thumbX NOTIFY thumbXChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
     Q_PROPERTY(bool hasRange READ hasRange NOTIFY hasRangeChanged)
 public:
-    // Follows the application's playback controller.
     explicit PlayerSliderState(QObject *parent = nullptr);
-    // Follows another controller (tests).
+    Media *media() const { return m_media; }
     void setMedia(Media *media);
 
     qreal trackWidth() const { return m_trackWidth; }
@@ -55,6 +57,7 @@ public:
     Q_INVOKABLE void release(qreal x);
 
 signals:
+    void mediaChanged();
     void trackWidthChanged();
     void thumbXChanged();
     void draggingChanged();

@@ -1,6 +1,6 @@
 #include "trackshapes.h"
 
-#include "shell/styles.h"
+#include "frame/styles.h"
 
 #include <QPainter>
 #include <QSGSimpleRectNode>

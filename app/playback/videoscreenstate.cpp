@@ -2,8 +2,7 @@
 
 #include "media.h"
 #include "playerkeys.h"
-#include "shell/application.h"
-#include "shell/navigation.h"
+#include "frame/navigation.h"
 
 #include <QFileInfo>
 
@@ -33,7 +32,6 @@ QCoro::Task<void> walkFolder(QString directory, std::shared_ptr<quint64> searche
 
 VideoScreenState::VideoScreenState(QObject *parent)
     : QObject(parent)
-    , m_media(Application::instance().media())
 {
 }
 
@@ -101,7 +99,7 @@ bool VideoScreenState::key(int key, int modifiers, bool autoRepeat)
         return false;
     Media *media = m_media;
     const auto queueJump = [media](qint64 milliseconds) {
-        QMetaObject::invokeMethod(media, [media, milliseconds] { media->Jump(milliseconds); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(media, [media, milliseconds] { media->jump(milliseconds); }, Qt::QueuedConnection);
     };
     switch (action) {
     case Action::None:
@@ -110,7 +108,8 @@ bool VideoScreenState::key(int key, int modifiers, bool autoRepeat)
         media->MuteEverything();
         break;
     case Action::Back:
-        Application::instance().navigation()->goback();
+        if (m_navigation)
+            m_navigation->goback();
         break;
     case Action::Previous:
         media->StartPrevious();
@@ -119,7 +118,7 @@ bool VideoScreenState::key(int key, int modifiers, bool autoRepeat)
         media->StartNext();
         break;
     case Action::TogglePause:
-        media->SetPause(media->isplaying());
+        media->setPause(media->isplaying());
         break;
     case Action::VolumeUp:
         media->ChangeVolume(playerkeys::volumeStep);

@@ -1,14 +1,15 @@
 // The state of the player screen: its file strip and its keys.
 #pragma once
 
+#include "frame/navigation.h"
 #include "library/folders.h"
+#include "media.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-class Media;
 
 // One per player screen, made with it.
 //
@@ -28,11 +29,17 @@ class VideoScreenState : public QObject, public QQmlParserStatus
     // The strip's entries (Showers), in order.
     Q_PROPERTY(QVariantList showers READ showers NOTIFY showersChanged)
     Q_PROPERTY(bool delivered READ delivered NOTIFY deliveredChanged)
+    // The controller the keys and the strip act on, and the stack that Back
+    // leaves the screen by; set before the screen completes.
+    Q_PROPERTY(Media *media READ media WRITE setMedia)
+    Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation)
 public:
     explicit VideoScreenState(QObject *parent = nullptr);
     ~VideoScreenState() override;
-    // Acts on another controller (tests); before the screen completes.
+    Media *media() const { return m_media; }
     void setMedia(Media *media) { m_media = media; }
+    Navigation *navigation() const { return m_navigation; }
+    void setNavigation(Navigation *navigation) { m_navigation = navigation; }
 
     QVariantList showers() const;
     const ShowerList &showerList() const { return m_showers; }
@@ -57,6 +64,7 @@ private:
     void deliver(const ShowerList &showers);
 
     QPointer<Media> m_media;
+    QPointer<Navigation> m_navigation;
     ShowerList m_showers;
     bool m_delivered = false;
     // Raised by each search and at destruction: an older search stops.

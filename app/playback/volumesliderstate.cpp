@@ -1,7 +1,6 @@
 #include "volumesliderstate.h"
 
 #include "media.h"
-#include "shell/application.h"
 #include "slidergeometry.h"
 #include "volumerules.h"
 
@@ -9,17 +8,20 @@ VolumeSliderState::VolumeSliderState(QObject *parent)
     : QObject(parent)
     , m_dragVolume(volumerules::initialDragVolume)
 {
-    setMedia(Application::instance().media());
+    refresh();
 }
 
 void VolumeSliderState::setMedia(Media *media)
 {
+    if (m_media == media)
+        return;
     if (m_media)
         disconnect(m_media, nullptr, this, nullptr);
     m_media = media;
     if (m_media)
         connect(m_media, &Media::volumelistenerChanged, this, &VolumeSliderState::refresh);
     refresh();
+    emit mediaChanged();
 }
 
 void VolumeSliderState::setHovering(bool hovering)
@@ -57,7 +59,7 @@ double VolumeSliderState::valueAt(qreal x) const
 void VolumeSliderState::toggleMute()
 {
     if (m_media)
-        m_media->SetVolume(volumerules::toggled(volume(), m_dragVolume));
+        m_media->setVolume(volumerules::toggled(volume(), m_dragVolume));
 }
 
 void VolumeSliderState::press(qreal x)
@@ -78,7 +80,7 @@ void VolumeSliderState::move(qreal x)
         this,
         [media, target] {
             if (media)
-                media->SetVolume(target);
+                media->setVolume(target);
         },
         Qt::QueuedConnection);
 }
@@ -92,7 +94,7 @@ void VolumeSliderState::release(qreal x)
     m_dragging = false;
     emit draggingChanged();
     if (m_media)
-        m_media->SetVolume(target);
+        m_media->setVolume(target);
     refresh();
 }
 

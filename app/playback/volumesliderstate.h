@@ -1,12 +1,13 @@
 // The volume control: a mute toggle and a slider that widens on hover.
 #pragma once
 
+#include "media.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class Media;
 
 // One per volume control. The slider's range is 0 to 100; it shows the drag
 // volume while dragging and the player's volume otherwise (a volume above
@@ -24,6 +25,8 @@ class VolumeSliderState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The playback controller it follows and acts on.
+    Q_PROPERTY(Media *media READ media WRITE setMedia NOTIFY mediaChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
     Q_PROPERTY(double dragVolume READ dragVolume NOTIFY dragVolumeChanged)
@@ -36,6 +39,7 @@ public:
     static constexpr int wideWidth = 140;
 
     explicit VolumeSliderState(QObject *parent = nullptr);
+    Media *media() const { return m_media; }
     void setMedia(Media *media);
 
     bool hovering() const { return m_hovering; }
@@ -57,6 +61,7 @@ public:
     Q_INVOKABLE void release(qreal x);
 
 signals:
+    void mediaChanged();
     void hoveringChanged();
     void draggingChanged();
     void dragVolumeChanged();

@@ -14,6 +14,7 @@ Item {
     CardState {
         id: cardState
         kind: CardState.Album
+        selection: CardSelection
         path: card.item.ixd.path
     }
 

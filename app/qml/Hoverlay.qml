@@ -42,6 +42,7 @@ FocusScope {
 
     HoverlayState {
         id: timing
+        overlays: Overlays
         anchors.fill: parent
         enabled: !hoverlay.alwaysShown
         onShownChanged: if (!shown && overlaySlot.activeFocus) contentSlot.forceActiveFocus()

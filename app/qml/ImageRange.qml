@@ -27,6 +27,8 @@ FocusScope {
     ImageRangeState {
         id: rangeState
         objectName: "imageRangeState"
+        fileRange: FileRange
+        overlays: Overlays
         cellWidth: range.cellWidth
         nowPlayingPath: Media.nowPlayingMetad.shower.path
         onSelect: (i) => range.select(i)

@@ -11,6 +11,12 @@ Item {
     property real zoom: 1.0
 
     clip: true
+    // Each picture opens unzoomed, at its top left.
+    onSourceChanged: {
+        zoom = 1.0
+        flick.contentX = 0
+        flick.contentY = 0
+    }
 
     Flickable {
         id: flick

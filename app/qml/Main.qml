@@ -1,4 +1,5 @@
 import QtQuick
+import Vorlane
 
 // The main window. The runner places and shows it.
 Window {
@@ -10,4 +11,11 @@ Window {
         anchors.fill: parent
         page: Component { WindowApp { autohide: false; Vorlane { withback: false; fullTop: true } } }
     }
+
+    // What the artist links open.
+    Component {
+        id: artistRoute
+        ArtistRoute {}
+    }
+    Component.onCompleted: Library.artistRoute = artistRoute
 }

@@ -11,6 +11,7 @@ Item {
     CardState {
         id: cardState
         kind: CardState.Film
+        selection: CardSelection
         path: card.item.ixd.path
     }
 

@@ -1,13 +1,38 @@
 import QtQuick
 import Vorlane
 
-// What is open now: the video, the picture, or nothing. As wide as its
-// height and the view's aspect ratio make it.
+// What is open now: the video, the picture, or nothing, as the controller
+// says. As wide as its height and the aspect ratio make it.
 Item {
+    id: now
+
+    // The view made for what shows now; null while nothing does.
+    readonly property Item view: loader.item
+    // Set by a host that fills the window with the video and lays nothing
+    // opaque over it: the video may then be drawn beneath the scene.
+    property bool underlay: false
+    readonly property bool underlaid: Media.playerVideoView.video && loader.item !== null && loader.item.underlaid
+
     implicitWidth: height * Media.playerVideoView.shownAspectRatio
 
-    ViewHost {
+    Loader {
+        id: loader
         anchors.fill: parent
-        content: Media.playerVideoView.content
+        sourceComponent: Media.playerVideoView.video ? videoView
+                         : Media.playerVideoView.zoomable ? imageView
+                         : Media.playerVideoView.picture ? pictureView
+                         : null
+    }
+    Component {
+        id: videoView
+        VideoView { surface: Media.videoSurface; underlay: now.underlay }
+    }
+    Component {
+        id: imageView
+        ImageView { source: Media.playerVideoView.source }
+    }
+    Component {
+        id: pictureView
+        PictureView { source: Media.playerVideoView.source }
     }
 }

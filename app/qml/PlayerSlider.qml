@@ -9,7 +9,7 @@ SliderTrack {
     property bool thick: false
 
     objectName: "playerSlider"
-    sliderState: PlayerSliderState { id: positionState }
+    sliderState: PlayerSliderState { id: positionState; media: Media }
     enabled: positionState.hasRange
     trackHeight: thick ? 10 : 5
     activeColor: thick ? "#e1ffffff" : "#ffffffff"

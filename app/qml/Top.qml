@@ -47,15 +47,13 @@ Item {
                 PathLine { x: 0; y: 0 }
             }
         }
-        ViewHost {
-            id: previewView
+        NowPlayingView {
             objectName: "playview"
             anchors.fill: parent
-            content: Media.playerVideoView.content
         }
         Text {
             anchors.centerIn: parent
-            visible: previewView.item === null
+            visible: Media.playerVideoView.empty
             text: "?"
             color: "#66ffffff"
             font.family: "Jost"
@@ -92,7 +90,9 @@ Item {
             color: "white"
             font.family: "Jost"
             font.pixelSize: 22
-            TapHandler { onTapped: Player.lyricTapped(top.fullTop) }
+            // The text view page is named by its file: it holds a main
+            // page, and with it a header, so the header cannot hold it.
+            TapHandler { onTapped: Player.lyricTapped(top.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
         }
 
         PlayerSlider {

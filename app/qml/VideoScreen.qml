@@ -14,14 +14,13 @@ FocusScope {
     // Set by the page while it is the settled top page: the video may then
     // be drawn straight into the window, under the page.
     property bool settled: false
-    readonly property bool underlaid: main.item !== null && main.item.objectName === "videoView"
-                                      && main.item.underlaid
+    readonly property bool underlaid: main.underlaid
     Keys.onPressed: (event) => {
         event.accepted = (stripLoader.item && stripLoader.item.arrowKey(event.key, event.modifiers))
             || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
     }
 
-    VideoScreenState { id: screenState }
+    VideoScreenState { id: screenState; media: Media; navigation: Navigation }
 
     Hoverlay {
         anchors.fill: parent
@@ -30,20 +29,14 @@ FocusScope {
         // The main content; the video view letterboxes itself.
         Item {
             anchors.fill: parent
-            ViewHost {
+            NowPlayingView {
                 id: main
                 objectName: "playview"
                 anchors.fill: parent
-                content: Media.playerVideoView.content
-            }
-            Binding {
-                target: main.item
-                property: "underlay"
-                value: screen.settled
-                when: main.item !== null && main.item.objectName === "videoView"
+                underlay: screen.settled
             }
             Text {
-                visible: main.item === null
+                visible: Media.playerVideoView.empty
                 anchors.centerIn: parent
                 text: qsTr("Wait")
                 color: "#66ffffff"
@@ -66,14 +59,15 @@ FocusScope {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 topPadding: 20
 
-                ViewHost {
+                Loader {
                     id: panel
                     width: controls.width
                     height: item ? item.implicitHeight : wait.implicitHeight
-                    content: Media.playerControlPanelV
+                    active: Media.playerControlPanelV
+                    sourceComponent: MPVControlPanel {}
                     Text {
                         id: wait
-                        visible: panel.item === null
+                        visible: !panel.active
                         anchors.centerIn: parent
                         text: qsTr("Wait")
                         color: "#66ffffff"

@@ -13,6 +13,7 @@ Item {
 
     VolumeSliderState {
         id: volumeState
+        media: Media
         hovering: hover.hovered
     }
     HoverHandler { id: hover }

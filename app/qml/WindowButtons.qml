@@ -28,6 +28,6 @@ Row {
         objectName: "closeButton"
         glyph: "close"
         colors: Styles.closeButtonColors
-        onClicked: buttonsState.close()
+        onClicked: WindowFrame.close()
     }
 }

@@ -2,20 +2,6 @@
 
 #include <QQmlEngine>
 
-CardSelection &CardSelection::instance()
-{
-    // Lives for the process, like every module value of the views.
-    static auto *selection = new CardSelection(nullptr);
-    return *selection;
-}
-
-CardSelection *CardSelection::create(QQmlEngine *, QJSEngine *)
-{
-    CardSelection *selection = &instance();
-    QQmlEngine::setObjectOwnership(selection, QQmlEngine::CppOwnership);
-    return selection;
-}
-
 void CardSelection::_selected()
 {
     // Cleared first: the action may lead back here.
@@ -53,7 +39,18 @@ CardState::CardState(QObject *parent)
 
 CardState::~CardState()
 {
-    CardSelection::instance().release(this);
+    if (m_selection)
+        m_selection->release(this);
+}
+
+void CardState::setSelection(CardSelection *selection)
+{
+    if (m_selection == selection)
+        return;
+    if (m_selection)
+        m_selection->release(this);
+    m_selection = selection;
+    emit selectionChanged();
 }
 
 void CardState::setKind(Kind kind)
@@ -74,12 +71,11 @@ void CardState::setPath(const QString &path)
 
 void CardState::begin()
 {
-    if (m_kind != Album || m_path.isEmpty())
+    if (m_kind != Album || m_path.isEmpty() || !m_selection)
         return;
-    CardSelection &selection = CardSelection::instance();
-    const CardState *holder = selection.m_holder;
+    const CardState *holder = m_selection->m_holder;
     const bool heldByOther = holder && holder != this && !(holder->m_kind == Album && holder->m_path == m_path);
-    if (m_path == selection.lastAlbumPath() && !heldByOther) {
+    if (m_path == m_selection->lastAlbumPath() && !heldByOther) {
         takeSelection();
         setSelected(true);
     }
@@ -87,18 +83,21 @@ void CardState::begin()
 
 void CardState::click()
 {
-    CardSelection &selection = CardSelection::instance();
-    if (m_kind == Album)
-        selection.setLastAlbumPath(m_path);
-    selection._selected();
+    if (m_selection) {
+        if (m_kind == Album)
+            m_selection->setLastAlbumPath(m_path);
+        m_selection->_selected();
+    }
     takeSelection();
     setSelected(true);
 }
 
 void CardState::takeSelection()
 {
+    if (!m_selection)
+        return;
     QPointer<CardState> self(this);
-    CardSelection::instance().install(this, [self] {
+    m_selection->install(this, [self] {
         if (self)
             self->setSelected(false);
     });

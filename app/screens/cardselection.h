@@ -11,23 +11,16 @@
 #include <functional>
 
 class CardState;
-class QQmlEngine;
-class QJSEngine;
 
-// Module-wide selection. `_selected` deselects the card selected last; it
+// The selection shared by every card (the composition root holds it). `_selected` deselects the card selected last; it
 // starts as an action that does nothing. Only album cards write and read
 // `lastAlbumPath`. UI thread only.
 class CardSelection : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString lastAlbumPath READ lastAlbumPath NOTIFY lastAlbumPathChanged)
 public:
-    explicit CardSelection(QObject *parent) : QObject(parent) {}
-    static CardSelection *create(QQmlEngine *, QJSEngine *);
-    // The one instance (held by the composition root).
-    static CardSelection &instance();
+    explicit CardSelection(QObject *parent = nullptr) : QObject(parent) {}
 
     QString lastAlbumPath() const { return m_lastAlbumPath; }
     bool hasSelection() const { return m_holder != nullptr; }
@@ -59,6 +52,9 @@ class CardState : public QObject, public QQmlParserStatus
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged)
     Q_PROPERTY(bool selected READ selected NOTIFY selectedChanged)
+    // The selection it shares with every other card; set once, before the
+    // card completes. Unset, the card is selected alone.
+    Q_PROPERTY(CardSelection *selection READ selection WRITE setSelection NOTIFY selectionChanged)
 public:
     enum Kind { Album, Film };
     Q_ENUM(Kind)
@@ -73,6 +69,8 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path);
     bool selected() const { return m_selected; }
+    CardSelection *selection() const { return m_selection; }
+    void setSelection(CardSelection *selection);
 
     // The starting state, once kind and path are set: an album card whose
     // path is lastAlbumPath starts selected and holds the selection, unless
@@ -90,6 +88,7 @@ signals:
     void kindChanged();
     void pathChanged();
     void selectedChanged();
+    void selectionChanged();
 
 private:
     void setSelected(bool selected);
@@ -98,4 +97,5 @@ private:
     Kind m_kind = Album;
     QString m_path;
     bool m_selected = false;
+    QPointer<CardSelection> m_selection;
 };

@@ -1,33 +1,24 @@
 #include "library.h"
 
+#include "frame/navigation.h"
 #include "library/queries.h"
-#include "shell/application.h"
-#include "shell/navigation.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 
-Library &Library::instance()
+Library::Library(LibraryChanges *changes, Navigation *navigation, QObject *parent)
+    : QObject(parent)
+    , groupsOfGroup(RequestGroupsOfGroup)
+    , m_changes(changes)
+    , m_navigation(navigation)
 {
-    static auto *library = [] {
-        auto *l = new Library(nullptr);
-        l->groupsOfGroup = RequestGroupsOfGroup;
-        return l;
-    }();
-    return *library;
 }
 
-Library *Library::create(QQmlEngine *engine, QJSEngine *)
+void Library::setArtistRoute(QQmlComponent *route)
 {
-    Library *library = &instance();
-    library->m_engine = engine;
-    QQmlEngine::setObjectOwnership(library, QQmlEngine::CppOwnership);
-    return library;
-}
-
-LibraryChanges *Library::changes() const
-{
-    return Application::instance().libraryChanges();
+    if (m_artistRoute == route)
+        return;
+    m_artistRoute = route;
+    emit artistRouteChanged();
 }
 
 QString Library::artistLabel(const QString &albumArtist)
@@ -39,20 +30,20 @@ void Library::openArtist(const IDItem &item)
 {
     auto *albums = new PendingItems;
     albums->wait(groupsOfGroup(item.ixd.albumArtist));
-    if (!m_engine) {
+    QQmlEngine *engine = m_artistRoute ? qmlEngine(m_artistRoute) : nullptr;
+    if (!engine || !m_navigation) {
         delete albums;
         return;
     }
-    QQmlComponent route(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/ArtistRoute.qml")));
-    QObject *page = route.createWithInitialProperties(
+    QObject *page = m_artistRoute->createWithInitialProperties(
         {{QStringLiteral("albums"), QVariant::fromValue(albums)}, {QStringLiteral("item"), QVariant::fromValue(item)}});
     if (!page) {
-        qWarning().noquote() << route.errorString();
+        qWarning().noquote() << m_artistRoute->errorString();
         delete albums;
         return;
     }
     albums->setParent(page);
     // Unowned by the stack: the engine collects it once it is popped.
     QQmlEngine::setObjectOwnership(page, QQmlEngine::JavaScriptOwnership);
-    Application::instance().navigation()->changeto(m_engine->toScriptValue(page));
+    m_navigation->changeto(engine->toScriptValue(page));
 }

@@ -6,28 +6,32 @@
 #include "pendingitems.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQmlComponent>
 
 #include <functional>
 
 class LibraryChanges;
+class Navigation;
 class QQmlEngine;
-class QJSEngine;
 
+// Built by the composition root with what it hands on; the views reach it
+// by name. UI thread only.
 class Library : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(LibraryChanges *changes READ changes CONSTANT)
+    // The page the artist link opens (the main page holding the artist
+    // page); the views hand it over once, before the first link is used.
+    Q_PROPERTY(QQmlComponent *artistRoute READ artistRoute WRITE setArtistRoute NOTIFY artistRouteChanged)
 public:
-    explicit Library(QObject *parent) : QObject(parent) {}
-    static Library *create(QQmlEngine *engine, QJSEngine *);
-    static Library &instance();
+    Library(LibraryChanges *changes, Navigation *navigation, QObject *parent = nullptr);
+
+    LibraryChanges *changes() const { return m_changes; }
+    QQmlComponent *artistRoute() const { return m_artistRoute; }
+    void setArtistRoute(QQmlComponent *route);
 
     // The text of the artist link: the album artist, "#" when empty.
-    LibraryChanges *changes() const;
-
     Q_INVOKABLE static QString artistLabel(const QString &albumArtist);
 
     // Starts asking for the artist's albums (without waiting) and opens,
@@ -38,6 +42,11 @@ public:
     // The query behind the link (tests swap it).
     std::function<QCoro::Task<QList<IDItem>>(QString)> groupsOfGroup;
 
+signals:
+    void artistRouteChanged();
+
 private:
-    QQmlEngine *m_engine = nullptr;
+    LibraryChanges *m_changes = nullptr;
+    QPointer<Navigation> m_navigation;
+    QPointer<QQmlComponent> m_artistRoute;
 };

@@ -10,5 +10,8 @@ QWindow *vorlane_app_start(const char *const *args, int count)
     arguments.reserve(count);
     for (int i = 0; i < count; ++i)
         arguments << QString::fromUtf8(args[i]);
-    return Application::instance().start(arguments);
+    // The one root of the process, kept to its end: views and queued work may
+    // still reach its objects while the process ends.
+    static Application *root = new Application;
+    return root->start(arguments);
 }

@@ -1,15 +1,19 @@
 #include "application.h"
 
 #include "drop.h"
-#include "navigation.h"
-#include "overlays.h"
-#include "windowframe.h"
+#include "frame/navigation.h"
+#include "frame/overlays.h"
+#include "frame/windowframe.h"
+#include "images/imagerangestate.h"
 #include "images/indeximageprovider.h"
 #include "images/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
 #include "library/librarychanges.h"
 #include "library/queries.h"
+#include "qmlsingletons.h"
+#include "screens/cardselection.h"
+#include "screens/library.h"
 #include "shell.h"
 #include "single.h"
 #include "startup.h"
@@ -34,14 +38,6 @@ QCoro::Task<IDItem> openedRecord(LibraryChanges *changes, QString path)
 }
 }
 
-Application &Application::instance()
-{
-    // Never destroyed: views and queued work may still reach it while the
-    // process ends.
-    static Application *app = new Application;
-    return *app;
-}
-
 Application::Application()
     : m_shell(std::make_unique<Shell>(nullptr))
     , m_media(std::make_unique<Media>(nullptr))
@@ -49,8 +45,13 @@ Application::Application()
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
     , m_libraryChanges(std::make_unique<LibraryChanges>(nullptr))
+    , m_cardSelection(std::make_unique<CardSelection>())
+    , m_fileRange(std::make_unique<FileRange>())
 {
     m_player = std::make_unique<Player>(m_media.get(), m_navigation.get(), nullptr);
+    m_library = std::make_unique<Library>(m_libraryChanges.get(), m_navigation.get());
+    // The status line's artist link opens the library's artist page.
+    QObject::connect(m_player.get(), &Player::artistRequested, m_library.get(), &Library::openArtist);
     // The now-playing item's record comes from the index, which marks it
     // opened: the history has a new first entry.
     m_media->RequestMetadata = [changes = m_libraryChanges.get()](QString path) {
@@ -60,6 +61,19 @@ Application::Application()
 }
 
 Application::~Application() = default;
+
+void Application::exposeToViews() const
+{
+    ShellSingleton::object = m_shell.get();
+    MediaSingleton::object = m_media.get();
+    PlayerSingleton::object = m_player.get();
+    NavigationSingleton::object = m_navigation.get();
+    OverlaysSingleton::object = m_overlays.get();
+    WindowFrameSingleton::object = m_windowFrame.get();
+    LibrarySingleton::object = m_library.get();
+    CardSelectionSingleton::object = m_cardSelection.get();
+    FileRangeSingleton::object = m_fileRange.get();
+}
 
 QWindow *Application::start(const QStringList &args)
 {
@@ -104,6 +118,7 @@ QWindow *Application::buildRoot()
     // The one supported locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    exposeToViews();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Owned by the engine.
@@ -111,6 +126,6 @@ QWindow *Application::buildRoot()
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
-    m_media->setMainWindow(window);
+    m_media->setWindow(window);
     return window;
 }

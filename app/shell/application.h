@@ -1,5 +1,8 @@
-// The composition root: builds the long-lived objects once, connects them,
-// and hands them to the views. Created at first use, kept for the process.
+// The composition root: builds the long-lived objects once, hands each its
+// dependencies, connects them, and exposes them to the views by name before
+// the first view loads. Nothing below this layer reaches for a process-wide
+// object: what a part needs, it is given here. The application's entry
+// keeps one root for the life of the process; tests build their own.
 #pragma once
 
 #include <QStringList>
@@ -15,11 +18,17 @@ class Navigation;
 class Overlays;
 class WindowFrame;
 class LibraryChanges;
+class Library;
+class CardSelection;
+class FileRange;
 
 class Application
 {
 public:
-    static Application &instance();
+    Application();
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
 
     Shell *shell() const { return m_shell.get(); }
     Media *media() const { return m_media.get(); }
@@ -28,6 +37,9 @@ public:
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
     LibraryChanges *libraryChanges() const { return m_libraryChanges.get(); }
+    Library *library() const { return m_library.get(); }
+    CardSelection *cardSelection() const { return m_cardSelection.get(); }
+    FileRange *fileRange() const { return m_fileRange.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *start(const QStringList &args);
@@ -35,10 +47,11 @@ public:
     // Loads the fonts and the root view; the window is returned hidden.
     QWindow *buildRoot();
 
-private:
-    Application();
-    ~Application();
+    // Hands the long-lived objects to the views' names (Media, Navigation…);
+    // buildRoot does it first. For views loaded into an engine of one's own.
+    void exposeToViews() const;
 
+private:
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Media> m_media;
     std::unique_ptr<Player> m_player;
@@ -46,5 +59,9 @@ private:
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;
     std::unique_ptr<LibraryChanges> m_libraryChanges;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<CardSelection> m_cardSelection;
+    std::unique_ptr<FileRange> m_fileRange;
+    // Last: the views go before the objects they are bound to.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

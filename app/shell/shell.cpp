@@ -1,12 +1,5 @@
 #include "shell.h"
 
-#include "application.h"
-
-Shell *Shell::create(QQmlEngine *, QJSEngine *)
-{
-    return Application::instance().shell();
-}
-
 void Shell::setOpenFile(const QString &path)
 {
     if (m_openFile == path)

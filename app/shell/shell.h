@@ -5,22 +5,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 class Shell : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The path handed over by a second launch; every change is opened.
     Q_PROPERTY(QString OpenFile READ openFile WRITE setOpenFile NOTIFY openFileChanged)
 public:
-    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
-    // its default constructor when it has one, ignoring create(), and the
-    // views would then talk to a second object nobody listens to.
     explicit Shell(QObject *parent) : QObject(parent) {}
-    static Shell *create(QQmlEngine *, QJSEngine *);
 
     QString openFile() const { return m_openFile; }
     void setOpenFile(const QString &path);

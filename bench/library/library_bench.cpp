@@ -116,7 +116,8 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "index") == 0)
         return index();
 
-    auto *window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    Application root;
+    auto *window = qobject_cast<QQuickWindow *>(root.buildRoot());
     if (!window)
         return 1;
     window->resize(1280, 800);

@@ -11,7 +11,7 @@
 #include "playback/media.h"
 #include "playback/videoscreenstate.h"
 #include "shell/application.h"
-#include "shell/navigation.h"
+#include "frame/navigation.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,10 +122,10 @@ void addMovingMark(QQuickWindow *window)
 class Bench
 {
 public:
-    explicit Bench(QQuickWindow *window)
+    Bench(Application &root, QQuickWindow *window)
         : m_window(window)
-        , m_media(Application::instance().media())
-        , m_navigation(Application::instance().navigation())
+        , m_media(root.media())
+        , m_navigation(root.navigation())
         , m_meter(window)
     {
     }
@@ -219,7 +219,8 @@ int main(int argc, char **argv)
     const int smallCount = picturesBeside(small);
     const int bigCount = picturesBeside(big);
 
-    auto *window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    Application root;
+    auto *window = qobject_cast<QQuickWindow *>(root.buildRoot());
     if (!window)
         return 1;
     window->resize(1280, 800);
@@ -228,7 +229,7 @@ int main(int argc, char **argv)
         return 1;
     addMovingMark(window);
 
-    Bench bench(window);
+    Bench bench(root, window);
     // The first page made compiles its views: not counted.
     if (!bench.measure("warm-up", small, smallCount))
         return 1;

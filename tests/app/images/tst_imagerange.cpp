@@ -1,9 +1,8 @@
 // The strip's arithmetic and rules: the 40 extra cells and centring, which
 // entry starts marked, taps and arrow steps (with the shared mark and the
 // overlay flag), the spring-back after a scroll, and the long press.
+#include "frame/overlays.h"
 #include "images/imagerangestate.h"
-#include "shell/application.h"
-#include "shell/overlays.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,18 +12,6 @@
 
 namespace {
 
-std::unique_ptr<ImageRangeState> strip(const QStringList &paths, QVariant index = {}, QString nowPlaying = {})
-{
-    auto state = std::make_unique<ImageRangeState>();
-    QVariantList showers;
-    for (const QString &path : paths)
-        showers.append(path);
-    state->setShowers(showers);
-    state->setCellWidth(69);
-    state->setIndex(index);
-    state->setNowPlayingPath(nowPlaying);
-    return state;
-}
 
 constexpr double view = 690; // ten cells
 
@@ -33,6 +20,26 @@ constexpr double view = 690; // ten cells
 class TestImageRange : public QObject
 {
     Q_OBJECT
+    // A strip sharing the test's mark and overlay flag, as the views' strips
+    // share the application's.
+    std::unique_ptr<ImageRangeState> strip(const QStringList &paths, QVariant index = {}, QString nowPlaying = {})
+    {
+        auto state = std::make_unique<ImageRangeState>();
+        state->setFileRange(&m_range);
+        state->setOverlays(&m_overlays);
+        QVariantList showers;
+        for (const QString &path : paths)
+            showers.append(path);
+        state->setShowers(showers);
+        state->setCellWidth(69);
+        state->setIndex(index);
+        state->setNowPlayingPath(nowPlaying);
+        return state;
+    }
+
+    FileRange m_range;
+    Overlays m_overlays{nullptr};
+
 private slots:
     void init();
     void cells_data();
@@ -52,8 +59,8 @@ private slots:
 
 void TestImageRange::init()
 {
-    FileRange::instance().setMarked(-1);
-    Application::instance().overlays()->setKeepOverlay(false);
+    m_range.setMarked(-1);
+    m_overlays.setKeepOverlay(false);
 }
 
 void TestImageRange::cells_data()
@@ -169,7 +176,7 @@ void TestImageRange::arrowSteps()
     if (cell >= 0)
         QCOMPARE(selected.first().first().toInt(), marked);
     // Every step keeps the overlays shown, also one that goes nowhere.
-    QVERIFY(Application::instance().overlays()->keepOverlay());
+    QVERIFY(m_overlays.keepOverlay());
 }
 
 void TestImageRange::tapSelectsAndMarks()
@@ -181,7 +188,7 @@ void TestImageRange::tapSelectsAndMarks()
     QCOMPARE(s->marked(), 2);
     QCOMPARE(selected.count(), 1);
     QCOMPARE(selected.first().first().toInt(), 2);
-    QVERIFY(!Application::instance().overlays()->keepOverlay());
+    QVERIFY(!m_overlays.keepOverlay());
 }
 
 void TestImageRange::longPressOnlyFrames()

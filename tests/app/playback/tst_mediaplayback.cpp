@@ -31,8 +31,8 @@ private:
     static std::unique_ptr<Media> makeMedia()
     {
         auto media = std::make_unique<Media>(nullptr);
-        media->playerSettings.audioOutput = "null";
-        media->playerSettings.videoOutput = "null";
+        media->session().settings.audioOutput = "null";
+        media->session().settings.videoOutput = "null";
         return media;
     }
 
@@ -162,8 +162,8 @@ void TestMediaPlayback::volumeBeyondRangePassedOn()
     // Below 0 the sum is handed on unchanged too; what happens then is the
     // player's own.
     QList<double> asked;
-    media->SetVolume = [&](double volume) { asked << volume; };
-    media->onVolume(0.0);
+    media->session().SetVolume = [&](double volume) { asked << volume; };
+    media->session().onVolume(0.0);
     media->ChangeVolume(-1.0);
     QTRY_COMPARE(asked, QList<double>{-1.0});
 }

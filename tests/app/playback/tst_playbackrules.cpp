@@ -99,7 +99,7 @@ void TestPlaybackRules::moving()
     media.loadMediaList(paths);
     // Opening a picture stops the player once: it counts the opens.
     int opens = 0;
-    media.Stop = [&] { ++opens; };
+    media.session().Stop = [&] { ++opens; };
     for (int i = 0; i < std::abs(steps); ++i)
         steps > 0 ? media.StartNext() : media.StartPrevious();
     QCOMPARE(media.playlistIndex(), index);
@@ -112,15 +112,15 @@ void TestPlaybackRules::endGuardAdvancesOncePerSecond()
 {
     Media media(nullptr);
     media.loadMediaList({"/p/0.jpg", "/p/1.jpg", "/p/2.jpg"});
-    media._OnEnd();
-    media._OnEnd();
+    media.list().noteEnd();
+    media.list().noteEnd();
     QTRY_COMPARE(media.playlistIndex(), 1);
-    media._OnEnd();
+    media.list().noteEnd();
     QVERIFY(media.endPending());
     // The guard clears 1 s after the advance; until then ends are ignored.
     QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
     QCOMPARE(media.playlistIndex(), 1);
-    media._OnEnd();
+    media.list().noteEnd();
     QTRY_COMPARE(media.playlistIndex(), 2);
 }
 
@@ -128,7 +128,7 @@ void TestPlaybackRules::endAdvancesOnlyInListMode()
 {
     Media media(nullptr);
     media.loadMedia("/p/0.jpg");
-    media._OnEnd();
+    media.list().noteEnd();
     QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
     QCOMPARE(media.loadedPath(), "/p/0.jpg");
 
@@ -136,7 +136,7 @@ void TestPlaybackRules::endAdvancesOnlyInListMode()
     media.loadMediaList({"/p/1.jpg", "/p/2.jpg"});
     media.loadMedia("/p/3.jpg");
     QVERIFY(media.playlist().isEmpty());
-    media._OnEnd();
+    media.list().noteEnd();
     QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
     QCOMPARE(media.loadedPath(), "/p/3.jpg");
 }
@@ -164,9 +164,9 @@ void TestPlaybackRules::atEnd()
     // The playing event applies the rule to the published values.
     Media media(nullptr);
     media.loadMediaList({"/p/0.jpg", "/p/1.jpg"});
-    media.onDuration(length);
-    media.onPosition(position);
-    media.onPlaying(false);
+    media.session().onDuration(length);
+    media.session().onPosition(position);
+    media.session().onPlaying(false);
     QCOMPARE(media.endPending(), end);
 }
 
@@ -190,11 +190,11 @@ void TestPlaybackRules::positionRule()
     QFETCH(qint64, published);
     QFETCH(qint64, newLength);
     Media media(nullptr);
-    media.onDuration(qMax(length, qint64(1000000)));
-    media.onPosition(1000000);
-    media.onDuration(length);
+    media.session().onDuration(qMax(length, qint64(1000000)));
+    media.session().onPosition(1000000);
+    media.session().onDuration(length);
     QSignalSpy positionSpy(&media, &Media::playerPoistionlistenerChanged);
-    media.onPosition(position);
+    media.session().onPosition(position);
     QCOMPARE(media.PlayerPoistionlistener(), published);
     QCOMPARE(media.PlayerCurrentduration(), newLength);
     QCOMPARE(positionSpy.count(), published == 1000000 ? 0 : 1);
@@ -203,11 +203,11 @@ void TestPlaybackRules::positionRule()
 void TestPlaybackRules::positionReachesTextHookFirst()
 {
     Media media(nullptr);
-    media.onDuration(10000000);
+    media.session().onDuration(10000000);
     QList<QPair<qint64, qint64>> seen; // (given, published at that moment)
-    media.setindextext = [&](qint64 position) { seen << qMakePair(position, media.PlayerPoistionlistener()); };
-    media.onPosition(2000000);
-    media.onPosition(20000000); // beyond the length: still handed on
+    media.session().setindextext = [&](qint64 position) { seen << qMakePair(position, media.PlayerPoistionlistener()); };
+    media.session().onPosition(2000000);
+    media.session().onPosition(20000000); // beyond the length: still handed on
     QCOMPARE(seen, (QList<QPair<qint64, qint64>>{{2000000, 0}, {20000000, 2000000}}));
 }
 
@@ -234,12 +234,12 @@ void TestPlaybackRules::pictureLeavesActionsAndPausesNextMedia()
 {
     Media media(nullptr);
     QStringList calls;
-    media.Stop = [&] { calls << "stop"; };
-    media.SetPause = [&](bool) { calls << "pause"; };
-    media.SetVolume = [&](double) { calls << "volume"; };
-    media.Seek = [&](double) { calls << "seek"; };
-    media.Jump = [&](qint64) { calls << "jump"; };
-    media.onPosition(4000000);
+    media.session().Stop = [&] { calls << "stop"; };
+    media.session().SetPause = [&](bool) { calls << "pause"; };
+    media.session().SetVolume = [&](double) { calls << "volume"; };
+    media.session().Seek = [&](double) { calls << "seek"; };
+    media.session().Jump = [&](qint64) { calls << "jump"; };
+    media.session().onPosition(4000000);
     QSignalSpy playingSpy(&media, &Media::isplayingChanged);
 
     media.loadMedia("/p/a.jpg");
@@ -262,7 +262,7 @@ void TestPlaybackRules::muteEverythingStops()
 {
     Media media(nullptr);
     int stops = 0;
-    media.Stop = [&] { ++stops; };
+    media.session().Stop = [&] { ++stops; };
     media.MuteEverything();
     QCOMPARE(stops, 1);
 }

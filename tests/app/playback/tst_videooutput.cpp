@@ -3,7 +3,7 @@
 // with OpenGL (Xvfb with Mesa).
 #include "mediafixtures.h"
 #include "playback/media.h"
-#include "shell/application.h"
+#include "approot.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,6 +21,9 @@ using fixtures::near;
 class TestVideoOutput : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void videoInBothViews();
@@ -40,6 +43,7 @@ void TestVideoOutput::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_engine.addImportPath("qrc:/qt/qml");
+    m_root.exposeToViews();
     // Two previews side by side, 480 x 360 each.
     m_engine.loadData(R"(
         import QtQuick
@@ -57,9 +61,9 @@ void TestVideoOutput::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY2(m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
              "video needs an OpenGL scene graph; this window renders without it");
-    m_media = Application::instance().media();
-    m_media->playerSettings.audioOutput = "null";
-    m_media->setMainWindow(m_window);
+    m_media = m_root.media();
+    m_media->session().settings.audioOutput = "null";
+    m_media->setWindow(m_window);
 }
 
 void TestVideoOutput::saveShot(const QString &name)

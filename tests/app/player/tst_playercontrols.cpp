@@ -49,11 +49,11 @@ void TestPlayerControls::init()
     m_media = std::make_unique<Media>(nullptr);
     m_seeks.clear();
     m_volumes.clear();
-    m_media->Seek = [this](double ms) { m_seeks << ms; };
+    m_media->session().Seek = [this](double ms) { m_seeks << ms; };
     // The player answers a volume change with a volume event.
-    m_media->SetVolume = [this](double v) {
+    m_media->session().SetVolume = [this](double v) {
         m_volumes << v;
-        m_media->onVolume(v);
+        m_media->session().onVolume(v);
     };
 }
 
@@ -113,7 +113,7 @@ void TestPlayerControls::volumeIcon()
     // The control shows the player's volume as it is reported.
     VolumeSliderState control;
     control.setMedia(m_media.get());
-    m_media->onVolume(volume);
+    m_media->session().onVolume(volume);
     QCOMPARE(control.glyph(), QString(QChar(codePoint)));
 }
 
@@ -122,7 +122,7 @@ void TestPlayerControls::muteRestoresDraggedVolume()
     VolumeSliderState control;
     control.setMedia(m_media.get());
     control.setTrackWidth(100);
-    m_media->onVolume(35);
+    m_media->session().onVolume(35);
 
     // Never dragged: unmuting gives 20, not the 35 before.
     control.toggleMute();
@@ -152,7 +152,7 @@ void TestPlayerControls::dragFollowsAndReleaseSets()
     VolumeSliderState control;
     control.setMedia(m_media.get());
     control.setTrackWidth(200);
-    m_media->onVolume(50);
+    m_media->session().onVolume(50);
 
     control.press(20);
     control.move(60);
@@ -168,7 +168,7 @@ void TestPlayerControls::dragFollowsAndReleaseSets()
     QVERIFY(!control.dragging());
 
     // A volume above 100 (the W key) sits at the right end.
-    m_media->onVolume(130);
+    m_media->session().onVolume(130);
     QCOMPARE(control.value(), 100.0);
     QCOMPARE(control.thumbX(), 200.0);
 }
@@ -178,8 +178,8 @@ void TestPlayerControls::positionBarSeeksOnlyOnRelease()
     PlayerSliderState bar;
     bar.setMedia(m_media.get());
     bar.setTrackWidth(1000);
-    m_media->onDuration(200 * second);
-    m_media->onPosition(50 * second);
+    m_media->session().onDuration(200 * second);
+    m_media->session().onPosition(50 * second);
     QCOMPARE(bar.rangeEnd(), 200000);
     QCOMPARE(bar.value(), 50000);
 
@@ -189,7 +189,7 @@ void TestPlayerControls::positionBarSeeksOnlyOnRelease()
     bar.move(750);
     // Dragging shows the drag value and does not seek, even while the
     // position moves on.
-    m_media->onPosition(51 * second);
+    m_media->session().onPosition(51 * second);
     QCOMPARE(bar.value(), 150000);
     QCOMPARE(bar.thumbX(), 750.0);
     QVERIFY(m_seeks.isEmpty());
@@ -211,7 +211,7 @@ void TestPlayerControls::positionBarEmptyRange()
     PlayerSliderState bar;
     bar.setMedia(m_media.get());
     bar.setTrackWidth(500);
-    m_media->onPosition(0);
+    m_media->session().onPosition(0);
     QCOMPARE(bar.rangeEnd(), 0);
     QCOMPARE(bar.value(), 0);
     QVERIFY(!bar.hasRange());
@@ -221,7 +221,7 @@ void TestPlayerControls::positionBarEmptyRange()
     QCOMPARE(bar.thumbX(), 0.0);
 
     QSignalSpy range(&bar, &PlayerSliderState::hasRangeChanged);
-    m_media->onDuration(10 * second);
+    m_media->session().onDuration(10 * second);
     QVERIFY(bar.hasRange());
     QCOMPARE(range.count(), 1);
 }
@@ -233,18 +233,18 @@ void TestPlayerControls::positionBarMovesByWholePixels()
     PlayerSliderState bar;
     bar.setMedia(m_media.get());
     bar.setTrackWidth(1000);
-    m_media->onDuration(10 * second);
+    m_media->session().onDuration(10 * second);
     QSignalSpy moved(&bar, &PlayerSliderState::thumbXChanged);
     for (qint64 t = second; t < 4 * second; t += second / 13)
-        m_media->onPosition(t);
+        m_media->session().onPosition(t);
     QCOMPARE(moved.count(), 3); // at 1, 2 and 3 s
     // The first report of the third second was 3.077 s.
     QCOMPARE(bar.thumbX(), 308.0);
     // A report within the second shown moves nothing; one in another
     // second moves the thumb there.
-    m_media->onPosition(3 * second + second / 2);
+    m_media->session().onPosition(3 * second + second / 2);
     QCOMPARE(bar.thumbX(), 308.0);
-    m_media->onPosition(7 * second + second / 4);
+    m_media->session().onPosition(7 * second + second / 4);
     QCOMPARE(bar.thumbX(), 725.0);
     // A new width is drawn at once.
     bar.setTrackWidth(500);

@@ -4,8 +4,8 @@
 #include "itemtree.h"
 #include "mediafixtures.h"
 #include "playback/media.h"
-#include "shell/application.h"
-#include "shell/navigation.h"
+#include "approot.h"
+#include "frame/navigation.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,6 +22,9 @@ constexpr qint64 second = 1000000;
 class TestPlayerKeys : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void pageKeysMoveThroughThePlaylist();
@@ -57,10 +60,10 @@ void TestPlayerKeys::initTestCase()
         m_songs << fixtures::tone(m_dir, name, 30);
         QVERIFY(!m_songs.last().isEmpty());
     }
-    m_media = Application::instance().media();
-    m_media->playerSettings.audioOutput = "null";
-    m_navigation = Application::instance().navigation();
-    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    m_media = m_root.media();
+    m_media->session().settings.audioOutput = "null";
+    m_navigation = m_root.navigation();
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
     QVERIFY(m_window);
     m_window->resize(1280, 720);
     m_window->show();
@@ -69,6 +72,9 @@ void TestPlayerKeys::initTestCase()
 
     m_media->loadMediaList(m_songs);
     QTRY_VERIFY_WITH_TIMEOUT(m_media->isplaying(), timeout);
+    // The strip marks the now-playing item as it is when the page opens:
+    // wait for its record, as a user sees the title before tapping.
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->NowPlayingMetad().shower.path, m_songs.first(), timeout);
 
     // Open the player page as a user does: tap the header's preview.
     auto *home = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();

@@ -5,8 +5,8 @@
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
-#include "shell/application.h"
-#include "shell/navigation.h"
+#include "approot.h"
+#include "frame/navigation.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -25,6 +25,9 @@ using fixtures::near;
 class TestPlayerScreen : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void headerShowsTheVideo();
@@ -49,10 +52,10 @@ private:
 void TestPlayerScreen::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_media = Application::instance().media();
-    m_media->playerSettings.audioOutput = "null";
-    m_navigation = Application::instance().navigation();
-    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    m_media = m_root.media();
+    m_media->session().settings.audioOutput = "null";
+    m_navigation = m_root.navigation();
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
     QVERIFY(m_window);
     m_window->resize(1280, 800);
     m_window->show();

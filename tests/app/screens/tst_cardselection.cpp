@@ -8,22 +8,23 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<CardState> card(CardState::Kind kind, const QString &path)
-{
-    auto state = std::make_unique<CardState>();
-    state->setKind(kind);
-    state->setPath(path);
-    state->begin();
-    return state;
-}
-
-}
-
 class TestCardSelection : public QObject
 {
     Q_OBJECT
+    // A card sharing the test's selection, as the views' cards share the
+    // application's.
+    std::unique_ptr<CardState> card(CardState::Kind kind, const QString &path)
+    {
+        auto state = std::make_unique<CardState>();
+        state->setSelection(&m_selection);
+        state->setKind(kind);
+        state->setPath(path);
+        state->begin();
+        return state;
+    }
+
+    CardSelection m_selection;
+
 private slots:
     void init();
     void onlyTheLastClickedIsInset();
@@ -38,7 +39,7 @@ void TestCardSelection::init()
     auto reset = card(CardState::Film, QStringLiteral("/reset.mkv"));
     reset->click();
     reset.reset();
-    QVERIFY(!CardSelection::instance().hasSelection());
+    QVERIFY(!m_selection.hasSelection());
 }
 
 void TestCardSelection::onlyTheLastClickedIsInset()
@@ -52,7 +53,7 @@ void TestCardSelection::onlyTheLastClickedIsInset()
     QVERIFY(!a->selected());
     QVERIFY(b->selected());
     QCOMPARE(aChanged.count(), 2);
-    QCOMPARE(CardSelection::instance().lastAlbumPath(), QStringLiteral("/m/b.mp3"));
+    QCOMPARE(m_selection.lastAlbumPath(), QStringLiteral("/m/b.mp3"));
     // Clicking the selected card again keeps it selected.
     b->click();
     QVERIFY(b->selected());
@@ -67,7 +68,7 @@ void TestCardSelection::filmAfterAlbumDeselectsTheAlbum()
     QVERIFY(!album->selected());
     QVERIFY(film->selected());
     // Films leave the remembered album alone.
-    QCOMPARE(CardSelection::instance().lastAlbumPath(), QStringLiteral("/m/a.mp3"));
+    QCOMPARE(m_selection.lastAlbumPath(), QStringLiteral("/m/a.mp3"));
     album->click();
     QVERIFY(!film->selected());
 }
@@ -106,7 +107,7 @@ void TestCardSelection::disposal()
     // The selected card going away: nothing is held, a later click
     // deselects nothing (and does not touch the disposed card).
     b.reset();
-    QVERIFY(!CardSelection::instance().hasSelection());
+    QVERIFY(!m_selection.hasSelection());
     a->click();
     QVERIFY(a->selected());
 }

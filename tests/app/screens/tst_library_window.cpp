@@ -7,7 +7,7 @@
 #include "screens/cardselection.h"
 #include "screens/groupviewstate.h"
 #include "screens/librarytabs.h"
-#include "shell/application.h"
+#include "approot.h"
 
 #include "awaittask.h"
 #include "itemtree.h"
@@ -24,6 +24,9 @@ using testsupport::itemsUnder;
 class TestLibraryWindow : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void tabs_data();
@@ -71,9 +74,9 @@ void TestLibraryWindow::initTestCase()
     for (int i = 0; i < 6; ++i)
         testsupport::awaitTask(api().marknget(dataDir, some[i].ixd.path));
 
-    Media *media = Application::instance().media();
-    media->playerSettings.audioOutput = QStringLiteral("null");
-    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    Media *media = m_root.media();
+    media->session().settings.audioOutput = QStringLiteral("null");
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
     QVERIFY(m_window);
     m_window->resize(1280, 800);
     m_window->show();
@@ -210,10 +213,10 @@ void TestLibraryWindow::albumCardPlays()
     QVERIFY(card);
     QVERIFY(!card->selected());
     clickItem(cover);
-    Media *media = Application::instance().media();
+    Media *media = m_root.media();
     QTRY_COMPARE(media->loadedPath(), card->path());
     QVERIFY(card->selected());
-    QCOMPARE(CardSelection::instance().lastAlbumPath(), card->path());
+    QCOMPARE(m_root.cardSelection()->lastAlbumPath(), card->path());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), 10000);
 }
 

@@ -2,8 +2,8 @@
 // shown on movement (with or without a button held) and on the wheel, hidden
 // after the last activity, kept while keepOverlay is set at a firing, hidden
 // at a later firing once the flag is cleared.
-#include "shell/hoverlaystate.h"
-#include "shell/overlays.h"
+#include "frame/hoverlaystate.h"
+#include "frame/overlays.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

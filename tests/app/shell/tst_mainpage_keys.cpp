@@ -4,9 +4,9 @@
 // And a sub-page builds no library home, so opening one asks the index
 // nothing.
 #include "bridge/replyports.h"
-#include "shell/application.h"
+#include "approot.h"
 #include "itemtree.h"
-#include "shell/navigation.h"
+#include "frame/navigation.h"
 #include "shell/shell.h"
 
 #include <QQmlComponent>
@@ -19,6 +19,9 @@
 class TestMainPageKeys : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -40,9 +43,9 @@ private:
 
 void TestMainPageKeys::initTestCase()
 {
-    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
     QVERIFY(m_window);
-    m_navigation = Application::instance().navigation();
+    m_navigation = m_root.navigation();
     QCOMPARE(m_navigation->depth(), 1);
     m_window->resize(1280, 720);
     m_window->show();
@@ -180,7 +183,7 @@ void TestMainPageKeys::escapeMutes()
         QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(openSearchDialog());
     }
-    QSignalSpy mute(Application::instance().shell(), &Shell::muteEverythingRequested);
+    QSignalSpy mute(m_root.shell(), &Shell::muteEverythingRequested);
     QTest::keyClick(m_window, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(mute.count(), mutes);
     if (withDialog)

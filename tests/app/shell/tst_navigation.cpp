@@ -1,6 +1,6 @@
 // The four navigation operations against a real StackView: the table of
 // operations and the stack that results, and which of them animate.
-#include "shell/navigation.h"
+#include "frame/navigation.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

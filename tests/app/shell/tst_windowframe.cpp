@@ -4,8 +4,8 @@
 // the maximise-or-restore button restores it, minimise minimises and close
 // calls the close action. Saves a screenshot of the home layout.
 #include "mainwindow.h"
-#include "shell/application.h"
-#include "shell/windowframe.h"
+#include "approot.h"
+#include "frame/windowframe.h"
 
 #include "itemtree.h"
 
@@ -18,6 +18,9 @@
 class TestWindowFrame : public QObject
 {
     Q_OBJECT
+    // The application, as the program builds it.
+    Application &m_root = appRoot();
+
 private slots:
     void initTestCase();
     void init();
@@ -38,7 +41,7 @@ private:
 
 void TestWindowFrame::initTestCase()
 {
-    m_window = qobject_cast<QQuickWindow *>(Application::instance().buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
     QVERIFY(m_window);
     // As the runner shows it: frameless, placed, titled.
     mainwindow::present(m_window);
@@ -179,7 +182,7 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
 void TestWindowFrame::closeButtonCallsTheCloseAction()
 {
     int closed = 0;
-    WindowFrame *frame = Application::instance().windowFrame();
+    WindowFrame *frame = m_root.windowFrame();
     const auto exitProcess = frame->exitAction;
     frame->exitAction = [&] { ++closed; };
     QTest::qWait(200);

@@ -11,23 +11,14 @@
 
 #include <functional>
 
-class QQmlEngine;
-class QJSEngine;
-
 // Window operations of the frame. Moves and resizes are handed to the window
 // manager (startSystemMove/startSystemResize), which follows the pointer
 // from the press that started them. UI thread only.
 class WindowFrame : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 public:
-    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
-    // its default constructor when it has one, ignoring create(), and the
-    // views would then talk to a second object nobody listens to.
     explicit WindowFrame(QObject *parent);
-    static WindowFrame *create(QQmlEngine *, QJSEngine *);
 
     // What the close button does: by default, ends the process at once with
     // status 0 (nothing is closed, saved or asked first). Replaceable so that
@@ -69,7 +60,6 @@ public:
 
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void maximizeOrRestore();
-    Q_INVOKABLE void close();
 
     void classBegin() override {}
     void componentComplete() override;

@@ -1,6 +1,5 @@
 #include "hoverlaystate.h"
 
-#include "application.h"
 #include "overlays.h"
 
 #include <QMouseEvent>
@@ -10,7 +9,6 @@
 HoverlayState::HoverlayState(QQuickItem *parent)
     : QQuickItem(parent)
     , m_hideAfter(Overlays::defaultHideAfter)
-    , m_overlays(Application::instance().overlays())
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setTimerType(Qt::PreciseTimer);
@@ -20,6 +18,14 @@ HoverlayState::HoverlayState(QQuickItem *parent)
     m_window = window();
     if (m_window)
         m_window->installEventFilter(this);
+}
+
+void HoverlayState::setOverlays(Overlays *overlays)
+{
+    if (m_overlays == overlays)
+        return;
+    m_overlays = overlays;
+    emit overlaysChanged();
 }
 
 void HoverlayState::setHideAfter(int ms)

@@ -1,9 +1,5 @@
 #include "windowframe.h"
 
-#include "application.h"
-
-#include <QJSEngine>
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -56,14 +52,6 @@ WindowFrame::WindowFrame(QObject *parent)
           std::_Exit(0);
       })
 {
-}
-
-WindowFrame *WindowFrame::create(QQmlEngine *, QJSEngine *)
-{
-    // Owned by the composition root, never by an engine.
-    auto *object = Application::instance().windowFrame();
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
 }
 
 bool WindowFrame::isMaximized(QWindow *window)
@@ -169,9 +157,4 @@ void WindowButtonsState::maximizeOrRestore()
     // asked for.
     if (m_window)
         setMaximized(WindowFrame::maximizeOrRestore(m_window));
-}
-
-void WindowButtonsState::close()
-{
-    Application::instance().windowFrame()->close();
 }

@@ -1,18 +1,6 @@
 #include "overlays.h"
 
-#include "application.h"
-
-#include <QJSEngine>
-
 #include <QTimer>
-
-Overlays *Overlays::create(QQmlEngine *, QJSEngine *)
-{
-    // Owned by the composition root, never by an engine.
-    auto *object = Application::instance().overlays();
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}
 
 void Overlays::setKeepOverlay(bool keep)
 {

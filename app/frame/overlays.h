@@ -4,9 +4,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // keepOverlay is shared by all Hoverlays: the image strip sets it at each
 // step, and whichever hide timer fires while it is set keeps its overlay and
 // asks for the flag to be cleared after keepFor. Those clearing delays belong
@@ -15,15 +12,9 @@ class QJSEngine;
 class Overlays : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool keepOverlay READ keepOverlay WRITE setKeepOverlay NOTIFY keepOverlayChanged)
 public:
-    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
-    // its default constructor when it has one, ignoring create(), and the
-    // views would then talk to a second object nobody listens to.
     explicit Overlays(QObject *parent) : QObject(parent) {}
-    static Overlays *create(QQmlEngine *, QJSEngine *);
 
     // How long an overlay stays after the last pointer activity.
     static constexpr int defaultHideAfter = 2000;

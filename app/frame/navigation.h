@@ -7,9 +7,6 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 // Drives the root's StackView. Every page change in the application goes
 // through one of these operations; views never push or pop the stack
 // themselves. A page is anything the StackView takes: a Component (usual), an
@@ -26,16 +23,10 @@ class QJSEngine;
 class Navigation : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // Pages on the stack; 0 before a stack is attached.
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 public:
-    // Not default-constructible on purpose: Qt 6.4 builds a singleton with
-    // its default constructor when it has one, ignoring create(), and the
-    // views would then talk to a second object nobody listens to.
     explicit Navigation(QObject *parent) : QObject(parent) {}
-    static Navigation *create(QQmlEngine *, QJSEngine *);
 
     // The root view hands over its StackView once it is complete. The stack
     // stays owned by the view; when it goes away the operations do nothing.

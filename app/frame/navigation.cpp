@@ -1,20 +1,10 @@
 #include "navigation.h"
 
-#include "application.h"
-
 #include <QJSEngine>
 #include <QMetaEnum>
 #include <QQmlEngine>
 
 #include <cstdio>
-
-Navigation *Navigation::create(QQmlEngine *, QJSEngine *)
-{
-    // Owned by the composition root, never by an engine.
-    auto *object = Application::instance().navigation();
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
-}
 
 void Navigation::attach(QQuickItem *stackView)
 {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-class Overlays;
+#include "overlays.h"
 
 // The state of one Hoverlay. Placed over the Hoverlay's whole area, it
 // watches its window's pointer events (movement with or without a button
@@ -27,10 +27,12 @@ class HoverlayState : public QQuickItem
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(int hideAfter READ hideAfter WRITE setHideAfter NOTIFY hideAfterChanged)
     Q_PROPERTY(int fadeDuration READ fadeDuration CONSTANT)
+    // The flag shared by every overlay; unset, nothing keeps this one shown.
+    Q_PROPERTY(Overlays *overlays READ overlays WRITE setOverlays NOTIFY overlaysChanged)
 public:
     explicit HoverlayState(QQuickItem *parent = nullptr);
-    // For tests; in the program the one shared flag is used.
-    void setOverlays(Overlays *overlays) { m_overlays = overlays; }
+    Overlays *overlays() const { return m_overlays; }
+    void setOverlays(Overlays *overlays);
 
     bool shown() const { return m_shown; }
     int hideAfter() const { return m_hideAfter; }
@@ -42,6 +44,7 @@ public:
 signals:
     void shownChanged();
     void hideAfterChanged();
+    void overlaysChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,7 @@
 // The state of the player screen: its file strip and its keys.
 #pragma once
 
-#include "library/folders.h"
+#include "library/folderstrip.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +33,8 @@ public:
     ~VideoScreenState() override;
     // Acts on another controller (tests); before the screen completes.
     void setMedia(Media *media) { m_media = media; }
+    // Lists folders into another strip (tests); before the screen completes.
+    void setStrip(FolderStrip *strip) { m_strip = strip; }
 
     QVariantList showers() const;
     const ShowerList &showerList() const { return m_showers; }
@@ -57,6 +59,7 @@ private:
     void deliver(const ShowerList &showers);
 
     QPointer<Media> m_media;
+    QPointer<FolderStrip> m_strip;
     ShowerList m_showers;
     bool m_delivered = false;
     // Raised by each search and at destruction: an older search stops.

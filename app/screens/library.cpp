@@ -11,7 +11,7 @@ Library &Library::instance()
 {
     static auto *library = [] {
         auto *l = new Library(nullptr);
-        l->groupsOfGroup = RequestGroupsOfGroup;
+        l->groupsOfGroup = [l](QString name) { return RequestGroupsOfGroup(*l->index(), std::move(name)); };
         return l;
     }();
     return *library;
@@ -28,6 +28,11 @@ Library *Library::create(QQmlEngine *engine, QJSEngine *)
 LibraryChanges *Library::changes() const
 {
     return Application::instance().libraryChanges();
+}
+
+LibraryIndex *Library::index() const
+{
+    return Application::instance().libraryIndex();
 }
 
 QString Library::artistLabel(const QString &albumArtist)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class LibraryChanges;
+class LibraryIndex;
 class QQmlEngine;
 class QJSEngine;
 
@@ -20,6 +21,8 @@ class Library : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(LibraryChanges *changes READ changes CONSTANT)
+    // The index the library views ask.
+    Q_PROPERTY(LibraryIndex *index READ index CONSTANT)
 public:
     explicit Library(QObject *parent) : QObject(parent) {}
     static Library *create(QQmlEngine *engine, QJSEngine *);
@@ -27,6 +30,7 @@ public:
 
     // The text of the artist link: the album artist, "#" when empty.
     LibraryChanges *changes() const;
+    LibraryIndex *index() const;
 
     Q_INVOKABLE static QString artistLabel(const QString &albumArtist);
 

@@ -15,6 +15,8 @@ class Navigation;
 class Overlays;
 class WindowFrame;
 class LibraryChanges;
+class LibraryIndex;
+class FolderStrip;
 
 class Application
 {
@@ -28,6 +30,8 @@ public:
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
     LibraryChanges *libraryChanges() const { return m_libraryChanges.get(); }
+    LibraryIndex *libraryIndex() const { return m_libraryIndex.get(); }
+    FolderStrip *folderStrip() const { return m_folderStrip.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *start(const QStringList &args);
@@ -46,5 +50,8 @@ private:
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;
     std::unique_ptr<LibraryChanges> m_libraryChanges;
+    // The index client (loaded at its first use) and the player's strip.
+    std::unique_ptr<LibraryIndex> m_libraryIndex;
+    std::unique_ptr<FolderStrip> m_folderStrip;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

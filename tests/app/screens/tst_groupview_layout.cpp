@@ -102,7 +102,7 @@ void TestGroupViewLayout::cardsGetTheGridSize()
     bool answered = false;
     GroupViewConfig config = GroupViewConfig::Hist();
     config.requery = nullptr;
-    config.query = [&answered, answerMs](QString) -> QCoro::Task<GroupedList> {
+    config.query = [&answered, answerMs](LibraryIndex &, QString) -> QCoro::Task<GroupedList> {
         if (answerMs > 0) {
             QTimer timer;
             timer.start(answerMs);
@@ -159,7 +159,7 @@ void TestGroupViewLayout::refreshKeepsThePlace()
         groups.append(group(QStringLiteral("g%1").arg(g), 8));
     GroupViewConfig config = GroupViewConfig::Hist();
     config.requery = nullptr;
-    config.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
+    config.query = [&groups](LibraryIndex &, QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
     state->setConfig(config);
     scene.component.completeCreate();
     QTRY_COMPARE(state->status(), GroupViewState::Ready);

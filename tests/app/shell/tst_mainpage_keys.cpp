@@ -3,7 +3,7 @@
 // settings page; Escape asks to mute everything unless a dialog takes it.
 // And a sub-page builds no library home, so opening one asks the index
 // nothing.
-#include "bridge/replyports.h"
+#include "library/libraryindex.h"
 #include "shell/application.h"
 #include "itemtree.h"
 #include "shell/navigation.h"
@@ -212,16 +212,16 @@ void TestMainPageKeys::subPageAsksNoLibraryQuery()
     QTRY_COMPARE(tabStates(home).size(), 1);
     QObject *homeView = tabStates(home).first();
     QTRY_VERIFY(homeView->property("status").toInt() != 0);
-    QTRY_COMPARE(ReplyPorts::instance().pendingCount(), 0);
+    QTRY_COMPARE(Application::instance().libraryIndex()->pendingCount(), 0);
 
-    const qint64 before = ReplyPorts::instance().openedCount();
+    const qint64 before = Application::instance().libraryIndex()->openedCount();
     openPage(page);
     auto *top = stack->property("currentItem").value<QQuickItem *>();
     QVERIFY(top && top != home);
     QVERIFY(visibleItem(QStringLiteral("sideBackButton")));
     // Queued work of the build (indexing is started after the current event).
     QTest::qWait(50);
-    const qint64 calls = ReplyPorts::instance().openedCount() - before;
+    const qint64 calls = Application::instance().libraryIndex()->openedCount() - before;
     qInfo("index calls when opening the %s: %lld", qPrintable(page), calls);
     QCOMPARE(calls, 0);
     QVERIFY(tabStates(top).isEmpty());

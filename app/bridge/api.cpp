@@ -10,9 +10,6 @@
 #endif
 
 namespace {
-QString overriddenPath;
-std::unique_ptr<UtilsImpl> client;
-
 // The folder of the module that holds this code (data/app.so).
 QString applicationLibraryFolder()
 {
@@ -43,30 +40,10 @@ QString utilsLibraryName()
 
 QString utilsLibraryPath()
 {
-    if (!overriddenPath.isEmpty())
-        return overriddenPath;
     return QDir(applicationLibraryFolder()).filePath(utilsLibraryName());
 }
 
-void setUtilsLibraryPath(const QString &path)
+std::unique_ptr<UtilsImpl> loadDll(const QString &path)
 {
-    overriddenPath = path;
-}
-
-std::unique_ptr<UtilsImpl> loadDll()
-{
-    auto library = std::make_unique<QLibrary>(utilsLibraryPath());
-    return std::make_unique<UtilsImpl>(std::move(library));
-}
-
-UtilsImpl &api()
-{
-    if (!client)
-        client = loadDll();
-    return *client;
-}
-
-void resetApi()
-{
-    client.reset();
+    return std::make_unique<UtilsImpl>(std::make_unique<QLibrary>(path));
 }

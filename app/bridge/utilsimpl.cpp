@@ -35,92 +35,106 @@ UtilsImpl::~UtilsImpl()
 QCoro::Task<QStringList> UtilsImpl::listOfFolders()
 {
     auto fn = entry(&UtilsWire::wire_list_of_folders);
-    co_return decoded(decode::texts, co_await send(fn));
+    auto port = send(decode::texts, fn);
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<QList<IXD>> UtilsImpl::listOfGroups(QString folder)
 {
     auto fn = entry(&UtilsWire::wire_list_of_groups);
-    co_return decoded(decode::ixdList, co_await send(fn, m_platform.text(folder)));
+    auto port = send(decode::ixdList, fn, m_platform.text(folder));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<QList<IXD>> UtilsImpl::getindexbyquery(QString dataDir, QString query)
 {
     auto fn = entry(&UtilsWire::wire_getindexbyquery);
-    co_return decoded(decode::ixdList, co_await send(fn, m_platform.text(dataDir), m_platform.text(query)));
+    auto port = send(decode::ixdList, fn, m_platform.text(dataDir), m_platform.text(query));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<GroupedList> UtilsImpl::getGroupListIndexes(QString dataDir, QString filter, QString order, By by, int year)
 {
     auto fn = entry(&UtilsWire::wire_get_group_list_indexes);
-    co_return decoded(decode::groupedList, co_await send(fn, m_platform.text(dataDir), m_platform.text(filter),
-                                                        m_platform.text(order), int32_t(by), int32_t(year)));
+    auto port = send(decode::groupedList, fn, m_platform.text(dataDir), m_platform.text(filter),
+                     m_platform.text(order), int32_t(by), int32_t(year));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<IXD> UtilsImpl::marknget(QString dataDir, QString path)
 {
     auto fn = entry(&UtilsWire::wire_marknget);
-    co_return decoded(decode::ixd, co_await send(fn, m_platform.text(dataDir), m_platform.text(path)));
+    auto port = send(decode::ixd, fn, m_platform.text(dataDir), m_platform.text(path));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<qint64> UtilsImpl::indexfolder(QString dataDir, QString folder)
 {
     auto fn = entry(&UtilsWire::wire_indexfolder);
-    co_return decoded(decode::integer, co_await send(fn, m_platform.text(dataDir), m_platform.text(folder)));
+    auto port = send(decode::integer, fn, m_platform.text(dataDir), m_platform.text(folder));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<qint64> UtilsImpl::indexfromlist(QString dataDir, QString folder, QStringList paths)
 {
     auto fn = entry(&UtilsWire::wire_indexfromlist);
-    co_return decoded(decode::integer, 
-        co_await send(fn, m_platform.text(dataDir), m_platform.text(folder), m_platform.textList(paths)));
+    auto port = send(decode::integer, fn, m_platform.text(dataDir), m_platform.text(folder),
+                     m_platform.textList(paths));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<QString> UtilsImpl::getinfo(QString dataDir, int id)
 {
     auto fn = entry(&UtilsWire::wire_getinfo);
-    co_return decoded(decode::text, co_await send(fn, m_platform.text(dataDir), int32_t(id)));
+    auto port = send(decode::text, fn, m_platform.text(dataDir), int32_t(id));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<void> UtilsImpl::setinfo(QString dataDir, int id, QString info)
 {
     auto fn = entry(&UtilsWire::wire_setinfo);
-    decoded(decode::nothing, co_await send(fn, m_platform.text(dataDir), int32_t(id), m_platform.text(info)));
+    auto port = send(decode::nothing, fn, m_platform.text(dataDir), int32_t(id), m_platform.text(info));
+    co_await std::move(port);
 }
 
 QCoro::Task<QByteArray> UtilsImpl::tagimage(QString path)
 {
     auto fn = entry(&UtilsWire::wire_tagimage);
-    co_return decoded(decode::bytes, co_await send(fn, m_platform.text(path), int32_t(0)));
+    auto port = send(decode::bytes, fn, m_platform.text(path), int32_t(0));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<QByteArray> UtilsImpl::frameimageascache(QString dataDir, QString path)
 {
     auto fn = entry(&UtilsWire::wire_frameimageascache);
-    co_return decoded(decode::bytes, co_await send(fn, m_platform.text(dataDir), m_platform.text(path), int32_t(0)));
+    auto port = send(decode::bytes, fn, m_platform.text(dataDir), m_platform.text(path), int32_t(0));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<StringFile> UtilsImpl::getFile(QString dataDir, QString name)
 {
     auto fn = entry(&UtilsWire::wire_get_file);
-    co_return decoded(decode::stringFile, co_await send(fn, m_platform.text(dataDir), m_platform.text(name)));
+    auto port = send(decode::stringFile, fn, m_platform.text(dataDir), m_platform.text(name));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<QString> UtilsImpl::saveFile(StringFile file)
 {
     auto fn = entry(&UtilsWire::wire_save_file);
-    co_return decoded(decode::text, co_await send(fn, m_platform.stringFile(file)));
+    auto port = send(decode::text, fn, m_platform.stringFile(file));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<astatus> UtilsImpl::status(QString dataDir)
 {
     auto fn = entry(&UtilsWire::wire_status);
-    co_return decoded(decode::status, co_await send(fn, m_platform.text(dataDir)));
+    auto port = send(decode::status, fn, m_platform.text(dataDir));
+    co_return co_await std::move(port);
 }
 
 QCoro::Task<qint64> UtilsImpl::waitChanges(QString dataDir, QStringList folders, qint64 since)
 {
     auto fn = entry(&UtilsWire::wire_wait_changes);
-    co_return decoded(decode::integer,
-                      co_await send(fn, m_platform.text(dataDir), m_platform.textList(folders), int64_t(since)));
+    auto port = send(decode::integer, fn, m_platform.text(dataDir), m_platform.textList(folders), int64_t(since));
+    co_return co_await std::move(port);
 }

@@ -1,9 +1,10 @@
 // The client of the index library: one asynchronous operation per entry
 // point. Each call encodes its arguments, opens a single-use reply port,
 // calls the entry point (which returns at once) and completes when the one
-// reply arrives on the UI thread: decoded on success, as BridgeError on an
-// error reply or a malformed one. Calls may overlap; replies may come in any
-// order and are matched by port alone.
+// reply arrives on the UI thread: decoded on success (on the library's
+// thread, see replyports.h), as BridgeError on an error reply or a malformed
+// one. Calls may overlap; replies may come in any order and are matched by
+// port alone.
 //
 // Only one client may exist at a time; a second is refused.
 #pragma once
@@ -43,11 +44,15 @@ public:
     // given folders are watched (an empty list keeps the folders watched).
     QCoro::Task<qint64> waitChanges(QString dataDir, QStringList folders, qint64 since);
 
+    // The table of this client's pending calls (tests count the calls).
+    const ReplyPorts &ports() const { return m_ports; }
+
 private:
-    template<typename Entry, typename... Args>
-    ReplyPort send(Entry entry, Args... args)
+    // Opens a port whose reply `decode` reads, then calls the entry point.
+    template<typename T, typename Entry, typename... Args>
+    ReplyPort<T> send(T (*decode)(const utils_value &), Entry entry, Args... args)
     {
-        ReplyPort port = ReplyPorts::instance().open();
+        ReplyPort<T> port = m_ports.open(decode);
         entry(port.id(), args...);
         return port;
     }
@@ -55,14 +60,8 @@ private:
     template<typename Fn>
     Fn entry(WireSlot<Fn> UtilsWire::*slot) { return m_platform.wire()(m_platform.wire().*slot); }
 
-    // The success value decoded, or the error reply thrown as BridgeError.
-    template<typename Decode>
-    static auto decoded(Decode decode, const Reply &reply)
-    {
-        if (!reply.ok)
-            throw BridgeError(reply.code, reply.message, reply.details);
-        return decode(reply.value.root());
-    }
-
+    // The library first (loading it claims the one client slot), then the
+    // table its replies are delivered to; the table goes first.
     UtilsPlatform m_platform;
+    ReplyPorts m_ports;
 };

@@ -1,9 +1,8 @@
 #include "indeximageprovider.h"
 
-#include "bridge/api.h"
 #include "indeximagesource.h"
 #include "library/embeddedimages.h"
-#include "library/queries.h"
+#include "library/libraryindex.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,14 +12,24 @@
 
 #include <exception>
 
-IndexPictureSource IndexPictureSource::fromIndex()
+namespace {
+QCoro::Task<QByteArray> tagPicture(LibraryIndex &index, QString path)
+{
+    co_return co_await index.client().tagimage(path);
+}
+
+QCoro::Task<QByteArray> videoFrame(LibraryIndex &index, QString path)
+{
+    const QString dataDir = co_await index.dataDir();
+    co_return co_await index.client().frameimageascache(dataDir, path);
+}
+}
+
+IndexPictureSource IndexPictureSource::fromIndex(LibraryIndex &index)
 {
     return {
-        [](QString path) -> QCoro::Task<QByteArray> { co_return co_await api().tagimage(path); },
-        [](QString path) -> QCoro::Task<QByteArray> {
-            const QString dataDir = co_await doc();
-            co_return co_await api().frameimageascache(dataDir, path);
-        },
+        [index = &index](QString path) { return tagPicture(*index, std::move(path)); },
+        [index = &index](QString path) { return videoFrame(*index, std::move(path)); },
     };
 }
 

@@ -13,14 +13,17 @@
 #include <atomic>
 #include <functional>
 
+class LibraryIndex;
+
 // How one picture is fetched: the two index operations, swappable so tests
-// can count them. By default they go to `api()` (frameimageascache with the
-// data directory of `doc()`).
+// can count them.
 struct IndexPictureSource {
     std::function<QCoro::Task<QByteArray>(QString path)> tagimage;
     std::function<QCoro::Task<QByteArray>(QString path)> frameimageascache;
 
-    static IndexPictureSource fromIndex();
+    // The index's own (frameimageascache in its data directory); the index
+    // must outlive the source.
+    static IndexPictureSource fromIndex(LibraryIndex &index);
 };
 
 // Decodes picture bytes at the requested size: a height of 0 or less (or an
@@ -60,7 +63,7 @@ private:
 class IndexImageProvider : public QQuickAsyncImageProvider
 {
 public:
-    explicit IndexImageProvider(IndexPictureSource source = IndexPictureSource::fromIndex());
+    explicit IndexImageProvider(IndexPictureSource source);
     ~IndexImageProvider() override;
 
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;

@@ -1,23 +1,17 @@
 #include "folders.h"
 
 #include "background.h"
-#include "bridge/api.h"
-#include "queries.h"
+#include "libraryindex.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QHash>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QPointer>
 #include <QUrl>
 #include <QWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
-#include <coroutine>
 
 namespace {
 // Turns the dialog's accepted() and rejected() into one awaitable signal.
@@ -37,98 +31,11 @@ private slots:
     void reject() { emit finished(false); }
 };
 
-// The current strip, and how many times it has been replaced: a listing
-// matched against one generation may take the strip's place only while that
-// generation is still the current one. UI thread only.
-struct Strip {
-    ShowerList entries;
-    quint64 generation = 0;
-};
-
-Strip &strip()
-{
-    static Strip current;
-    return current;
-}
-
 QString joinPath(const QString &directory, const QString &name)
 {
     return directory.endsWith(QLatin1Char('/')) ? directory + name : directory + QLatin1Char('/') + name;
 }
 
-// Awaits a pool job and resumes the waiting coroutine on this thread from
-// its event loop, always after returning to it, even when the job is done
-// already: what a listing delivers then comes in the same order whether the
-// folder is big or small. Awaited on the UI thread only, by a coroutine that
-// stays alive until it resumes.
-template<typename T>
-class ResultFromEventLoop
-{
-public:
-    explicit ResultFromEventLoop(QFuture<T> future) : m_future(std::move(future)) {}
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        // The watcher reports through this thread's events, even for a job
-        // that is done already.
-        auto *watcher = new QFutureWatcher<T>;
-        QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, waiting] {
-            watcher->deleteLater();
-            waiting.resume();
-        });
-        watcher->setFuture(m_future);
-    }
-    T await_resume() { return m_future.result(); }
-
-private:
-    QFuture<T> m_future;
-};
-
-// A folder's strip files matched against a strip: one entry per file, in
-// the files' order, and the paths of the entries made new.
-struct MatchedFolder {
-    QList<TypeFile> files;
-    ShowerList entries;
-    QStringList newPaths;
-};
-
-// The folder's pictures and media, sorted by path in code-unit order
-// (case-sensitive, so upper case first). Any thread.
-QList<TypeFile> stripFiles(const QString &directory)
-{
-    QList<TypeFile> files = folderfiles(directory);
-    files.removeIf([](const TypeFile &file) {
-        return file.type() != FileType::Image && file.type() != FileType::Extra;
-    });
-    std::sort(files.begin(), files.end(), [](const TypeFile &a, const TypeFile &b) { return a.path() < b.path(); });
-    return files;
-}
-
-// Each file keeps the entry of `previous` with its exact path (the first,
-// should a path occur twice) or gets a new one. Linear in both sizes. Any
-// thread: `previous` is only read, and a Shower is a plain value (its image
-// source a URL), so new ones may be made here.
-MatchedFolder matchFiles(QList<TypeFile> files, const ShowerList &previous)
-{
-    QHash<QString, ShowerPtr> byPath;
-    byPath.reserve(previous.size());
-    for (auto entry = previous.crbegin(); entry != previous.crend(); ++entry)
-        byPath.insert((*entry)->path, *entry);
-
-    MatchedFolder matched;
-    matched.entries.reserve(files.size());
-    for (const TypeFile &file : files) {
-        const auto same = byPath.constFind(file.path());
-        if (same != byPath.cend()) {
-            matched.entries.append(*same);
-        } else {
-            matched.entries.append(std::make_shared<const Shower>(Shower{file.path(), file.ReadImage()}));
-            matched.newPaths.append(file.path());
-        }
-    }
-    matched.files = std::move(files);
-    return matched;
-}
 }
 
 void ignoreError(const QString &) {}
@@ -151,49 +58,18 @@ QList<TypeFile> folderfiles(const QString &directory)
     return files;
 }
 
-const ShowerList &currentStrip()
+namespace {
+QCoro::Task<> indexFiles(LibraryIndex &index, QStringList paths, QString folder)
 {
-    return strip().entries;
+    const QString dataDir = co_await index.dataDir();
+    co_await index.client().indexfromlist(dataDir, folder, paths);
+}
 }
 
-QCoro::AsyncGenerator<ShowerList> FolderShows(QString directory)
-{
-    co_yield strip().entries;
-
-    // The strip may be replaced by another listing while this one runs on
-    // the pool; the match is then made again against the strip that
-    // replaced it, so what is set always rests on the strip it replaces.
-    // (The awaited jobs are named: GCC 12 may destroy a temporary of a
-    // co_await expression twice.)
-    quint64 generation = strip().generation;
-    ResultFromEventLoop listing(QtConcurrent::run(
-        [directory, previous = strip().entries] { return matchFiles(stripFiles(directory), previous); }));
-    MatchedFolder matched = co_await listing;
-    while (generation != strip().generation) {
-        generation = strip().generation;
-        ResultFromEventLoop again(QtConcurrent::run(matchFiles, std::move(matched.files), strip().entries));
-        matched = co_await again;
-    }
-    strip().entries = matched.entries;
-    ++strip().generation;
-    co_yield matched.entries;
-
-    stripIndexing()(matched.newPaths, directory);
-}
-
-StripIndexing &stripIndexing()
-{
-    static StripIndexing send = indexingtask;
-    return send;
-}
-
-void indexingtask(QStringList paths, QString folder)
+void indexingtask(LibraryIndex &index, QStringList paths, QString folder)
 {
     runInBackground(QStringLiteral("indexing %1 files of \"%2\"").arg(paths.size()).arg(folder),
-                    [paths, folder]() -> QCoro::Task<> {
-                        const QString dataDir = co_await doc();
-                        co_await api().indexfromlist(dataDir, folder, paths);
-                    });
+                    [index = &index, paths, folder] { return indexFiles(*index, paths, folder); });
 }
 
 QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent)
@@ -225,20 +101,20 @@ QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent)
 
 #include "folders.moc"
 
-QCoro::Task<astatus> getstatus()
+QCoro::Task<astatus> getstatus(LibraryIndex &index)
 {
-    const QString dataDir = co_await doc();
-    co_return co_await api().status(dataDir);
+    const QString dataDir = co_await index.dataDir();
+    co_return co_await index.client().status(dataDir);
 }
 
-QCoro::Task<QString> getlrcpath(int id)
+QCoro::Task<QString> getlrcpath(LibraryIndex &index, int id)
 {
-    const QString dataDir = co_await doc();
-    co_return co_await api().getinfo(dataDir, id);
+    const QString dataDir = co_await index.dataDir();
+    co_return co_await index.client().getinfo(dataDir, id);
 }
 
-QCoro::Task<> setlrcpath(int id, QString path)
+QCoro::Task<> setlrcpath(LibraryIndex &index, int id, QString path)
 {
-    const QString dataDir = co_await doc();
-    leave(QStringLiteral("storing the lyric path of item %1").arg(id), api().setinfo(dataDir, id, path));
+    const QString dataDir = co_await index.dataDir();
+    leave(QStringLiteral("storing the lyric path of item %1").arg(id), index.client().setinfo(dataDir, id, path));
 }

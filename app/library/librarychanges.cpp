@@ -1,8 +1,7 @@
 #include "librarychanges.h"
 
 #include "background.h"
-#include "bridge/api.h"
-#include "queries.h"
+#include "libraryindex.h"
 
 #include <QPointer>
 
@@ -50,10 +49,10 @@ QCoro::Task<> LibraryChanges::run(WaitChanges wait, QStringList folders)
 namespace {
 // Everything it uses comes in as parameters: a coroutine lambda's captures
 // would be gone with the lambda before it resumes.
-QCoro::Task<> startFollowing(QPointer<LibraryChanges> target)
+QCoro::Task<> startFollowing(LibraryIndex &index, QPointer<LibraryChanges> target)
 {
-    QStringList folders = co_await api().listOfFolders();
-    const QString dataDir = co_await doc();
+    QStringList folders = co_await index.folders();
+    const QString dataDir = co_await index.dataDir();
     // The last entry is where the index lives, not a library folder.
     if (!folders.isEmpty())
         folders.removeLast();
@@ -61,12 +60,13 @@ QCoro::Task<> startFollowing(QPointer<LibraryChanges> target)
     if (qEnvironmentVariableIntValue("VORLANE_NO_WATCH") == 1)
         folders.clear();
     if (target)
-        target->follow([dataDir](QStringList watch, qint64 since) { return api().waitChanges(dataDir, watch, since); },
-                       folders);
+        target->follow([index = &index, dataDir](QStringList watch, qint64 since) {
+            return index->client().waitChanges(dataDir, watch, since);
+        }, folders);
 }
 }
 
-void followIndex(LibraryChanges *changes)
+void followIndex(LibraryIndex &index, LibraryChanges *changes)
 {
-    leave(QStringLiteral("following the index"), startFollowing(changes));
+    leave(QStringLiteral("following the index"), startFollowing(index, changes));
 }

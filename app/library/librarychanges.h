@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class LibraryIndex;
+
 class LibraryChanges : public QObject
 {
     Q_OBJECT
@@ -46,4 +48,5 @@ private:
 // pictures, videos), which it watches from then on (unless the environment
 // sets VORLANE_NO_WATCH=1: then only the program's own indexing runs are
 // followed). Failures are printed on standard error.
-void followIndex(LibraryChanges *changes);
+// The index must outlive the following (the root's lives for the process).
+void followIndex(LibraryIndex &index, LibraryChanges *changes);

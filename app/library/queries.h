@@ -1,5 +1,7 @@
-// The library's queries: SQL clause texts built from fixed pieces and the
-// extension lists, sent to the index library through `api`.
+// The library's queries: the clause texts (built by index/include/
+// library_clauses.h, taken here as QString) sent to the index library
+// through the LibraryIndex each query is handed first. The index must stay
+// alive until the query completes (the root's lives for the process).
 //
 // Texts from outside (search text, names from tags) are embedded as SQL
 // string literals with their single quotes doubled.
@@ -11,6 +13,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+
+class LibraryIndex;
 
 // The clause texts, kept apart from sending them.
 namespace clauses {
@@ -41,25 +45,25 @@ QString groupDetail(const QString &name, const QString &album);
 
 }
 
-// The data directory: the last folder of the index library's list with the
-// folder name "Vorlane" joined to it. Asked anew on every call.
-QCoro::Task<QString> doc();
 // The local calendar year, taken once at first use.
 int yearnow();
 // The entries as an SQL value list: "a", "b".
 QString joinsqlwheremulti(const QStringList &list);
 
-QCoro::Task<GroupedList> RequestHistory(QString key);
+// Once the index knows its folders (see LibraryIndex), each of these asks
+// the index library once; the albums before their first indexing and the
+// shows ask once more, for the folder's files.
+QCoro::Task<GroupedList> RequestHistory(LibraryIndex &index, QString key);
 // Schedules indexing of one tab folder after the current event; returns at once.
-void indexing(QString folder, QString key);
-QCoro::Task<GroupedList> RequestFilterTimeGroupList(QString key);
-QCoro::Task<GroupedList> RequestExpandeGroupList(QString key);
+void indexing(LibraryIndex &index, QString folder, QString key);
+QCoro::Task<GroupedList> RequestFilterTimeGroupList(LibraryIndex &index, QString key);
+QCoro::Task<GroupedList> RequestExpandeGroupList(LibraryIndex &index, QString key);
 // The same answers asked again because the index changed: they start no
 // indexing of their own.
-QCoro::Task<GroupedList> RequeryFilterTimeGroupList(QString key);
-QCoro::Task<GroupedList> RequeryExpandeGroupList(QString key);
-QCoro::Task<QList<IDItem>> SearchList(QString text);
-QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(QString name);
-QCoro::Task<QList<IDItem>> RequestGroupDetail(QString name, QString album);
+QCoro::Task<GroupedList> RequeryFilterTimeGroupList(LibraryIndex &index, QString key);
+QCoro::Task<GroupedList> RequeryExpandeGroupList(LibraryIndex &index, QString key);
+QCoro::Task<QList<IDItem>> SearchList(LibraryIndex &index, QString text);
+QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(LibraryIndex &index, QString name);
+QCoro::Task<QList<IDItem>> RequestGroupDetail(LibraryIndex &index, QString name, QString album);
 // The record of a file being opened; marks it opened in the index.
-QCoro::Task<IDItem> RequestMetadata(QString path);
+QCoro::Task<IDItem> RequestMetadata(LibraryIndex &index, QString path);

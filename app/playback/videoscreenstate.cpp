@@ -13,11 +13,11 @@ namespace {
 
 // Walks the folder strip's states, handing each to `deliver` while the
 // search is still the current one.
-QCoro::Task<void> walkFolder(QString directory, std::shared_ptr<quint64> searches, quint64 search,
-                             std::function<void(const ShowerList &)> deliver)
+QCoro::Task<void> walkFolder(FolderStrip *strip, QString directory, std::shared_ptr<quint64> searches,
+                             quint64 search, std::function<void(const ShowerList &)> deliver)
 {
     try {
-        auto states = FolderShows(directory);
+        auto states = strip->FolderShows(directory);
         for (auto it = co_await states.begin(); it != states.end(); co_await ++it) {
             if (*searches != search)
                 co_return;
@@ -59,7 +59,9 @@ void VideoScreenState::onsearch(const QString &path)
         deliver(showers);
         return;
     }
-    walkFolder(QFileInfo(path).absolutePath(), m_searches, search,
+    if (!m_strip)
+        return;
+    walkFolder(m_strip, QFileInfo(path).absolutePath(), m_searches, search,
                [this](const ShowerList &showers) { deliver(showers); });
 }
 

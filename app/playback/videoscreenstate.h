@@ -3,6 +3,7 @@
 
 #include "frame/navigation.h"
 #include "library/folders.h"
+#include "library/folderstrip.h"
 #include "media.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ class VideoScreenState : public QObject, public QQmlParserStatus
     // leaves the screen by; set before the screen completes.
     Q_PROPERTY(Media *media READ media WRITE setMedia)
     Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation)
+    // The strip that lists the folder of the opened file.
+    Q_PROPERTY(FolderStrip *folderStrip READ folderStrip WRITE setFolderStrip)
 public:
     explicit VideoScreenState(QObject *parent = nullptr);
     ~VideoScreenState() override;
@@ -40,6 +43,8 @@ public:
     void setMedia(Media *media) { m_media = media; }
     Navigation *navigation() const { return m_navigation; }
     void setNavigation(Navigation *navigation) { m_navigation = navigation; }
+    FolderStrip *folderStrip() const { return m_strip; }
+    void setFolderStrip(FolderStrip *strip) { m_strip = strip; }
 
     QVariantList showers() const;
     const ShowerList &showerList() const { return m_showers; }
@@ -65,6 +70,7 @@ private:
 
     QPointer<Media> m_media;
     QPointer<Navigation> m_navigation;
+    QPointer<FolderStrip> m_strip;
     ShowerList m_showers;
     bool m_delivered = false;
     // Raised by each search and at destruction: an older search stops.

@@ -17,6 +17,7 @@ Item {
         objectName: "groupViewState"
         width: view.width
         changes: Library.changes
+        index: Library.index
     }
 
     BusyIndicator {

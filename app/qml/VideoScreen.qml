@@ -20,7 +20,7 @@ FocusScope {
             || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
     }
 
-    VideoScreenState { id: screenState; media: Media; navigation: Navigation }
+    VideoScreenState { id: screenState; media: Media; navigation: Navigation; folderStrip: FolderStrip }
 
     Hoverlay {
         anchors.fill: parent

@@ -4,9 +4,24 @@
 
 #include <algorithm>
 
+void GroupRows::takeGroups(QList<NamedGroup> groups)
+{
+    QList<QVariantList> cards;
+    cards.reserve(groups.size());
+    for (const NamedGroup &group : std::as_const(groups)) {
+        QVariantList items;
+        items.reserve(group.items.size());
+        for (const IXD &item : group.items)
+            items.append(QVariant::fromValue(IDItem::fromIXD(item)));
+        cards.append(std::move(items));
+    }
+    m_groups = std::move(groups);
+    m_cards = std::move(cards);
+}
+
 void GroupRows::setGroups(QList<NamedGroup> groups)
 {
-    m_groups = std::move(groups);
+    takeGroups(std::move(groups));
     relayout();
 }
 
@@ -76,7 +91,7 @@ void GroupRows::updateGroups(QList<NamedGroup> groups)
     }
     // The standing rows show the same in the new data, so they need no
     // notice; from here on they read it (their group numbers may differ).
-    m_groups = std::move(groups);
+    takeGroups(std::move(groups));
     if (inserted > 0) {
         m_rows = rows.mid(0, head) + rows.mid(newCount - tail);
         beginInsertRows({}, int(head), int(head + inserted - 1));
@@ -109,12 +124,8 @@ QVariant GroupRows::data(const QModelIndex &index, int role) const
         return underlined(group.name);
     case FirstItemRole:
         return row.first;
-    case ItemsRole: {
-        QVariantList items;
-        for (int i = row.first; i >= 0 && i < row.first + row.count; ++i)
-            items.append(QVariant::fromValue(IDItem::fromIXD(group.items[i])));
-        return items;
-    }
+    case ItemsRole:
+        return row.first < 0 ? QVariantList() : m_cards[row.group].mid(row.first, row.count);
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 // A grouped list laid out as rows for one scrolling list: a heading row per
 // group, then its items cut into rows of as many cards as the grid has
-// columns. Only the rows in view are ever built by the list.
+// columns. Only the rows in view are ever built by the list. UI thread only.
 #pragma once
 
 #include "bridge/records.h"
@@ -55,8 +55,13 @@ private:
     static bool sameRow(const QList<NamedGroup> &groupsA, const Row &a, const QList<NamedGroup> &groupsB,
                         const Row &b);
     void relayout();
+    // Takes the groups and makes their cards.
+    void takeGroups(QList<NamedGroup> groups);
 
     QList<NamedGroup> m_groups;
+    // Each group's items as the cards show them (IDItem values), made once
+    // when the groups arrive; a row hands out its slice.
+    QList<QVariantList> m_cards;
     QList<Row> m_rows;
     int m_columns = 1;
 };

@@ -1,6 +1,7 @@
 #include "groupviewstate.h"
 
 #include "library/librarychanges.h"
+#include "library/libraryindex.h"
 #include "library/queries.h"
 
 #include <QPointer>
@@ -108,10 +109,18 @@ void GroupViewState::setChanges(LibraryChanges *changes)
     emit changesChanged();
 }
 
+void GroupViewState::setIndex(LibraryIndex *index)
+{
+    if (m_index == index)
+        return;
+    m_index = index;
+    emit indexChanged();
+}
+
 QCoro::Task<> GroupViewState::build()
 {
     setStatus(Loading);
-    if (!m_config.query) {
+    if (!m_config.query || !m_index) {
         setStatus(Empty);
         co_return;
     }
@@ -121,7 +130,7 @@ QCoro::Task<> GroupViewState::build()
 QCoro::Task<> GroupViewState::refresh()
 {
     // Before the first answer the running build will show the newest one.
-    if (!m_config.query)
+    if (!m_config.query || !m_index)
         co_return;
     co_await ask(true);
 }
@@ -143,9 +152,11 @@ QCoro::Task<> GroupViewState::ask(bool again)
         // the view go before the answer comes.
         const auto query = again && m_config.requery ? m_config.requery : m_config.query;
         again = true;
-        ok = true;
+        ok = m_index != nullptr;
+        if (!ok)
+            break;
         try {
-            result = co_await query(m_config.groupKey);
+            result = co_await query(*m_index, m_config.groupKey);
         } catch (...) {
             // Not shown: the view shows the empty state.
             ok = false;

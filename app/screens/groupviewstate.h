@@ -17,22 +17,26 @@
 #include <functional>
 
 class LibraryChanges;
+class LibraryIndex;
 
 // What every card of a view is.
 enum class CardKind { Image, Album, Movie };
 
 // One of the four constant group views.
 struct GroupViewConfig {
+    // A query is handed the view's index and the view's key.
+    using Query = std::function<QCoro::Task<GroupedList>(LibraryIndex &index, QString key)>;
+
     QString groupKey;
     double cardAspect = 1.0;
     // Headings and cards get the roomy inner margins (below); else none.
     bool roomy = false;
     double sidePadding = 0;
-    std::function<QCoro::Task<GroupedList>(QString)> query;
+    Query query;
     CardKind card = CardKind::Image;
     // The same data asked again when the index changed (no indexing of its
     // own); unset, `query` is asked again.
-    std::function<QCoro::Task<GroupedList>(QString)> requery;
+    Query requery;
     // Opening an item changes what the view shows (the history's order).
     bool followsOpened = false;
 
@@ -70,6 +74,9 @@ class GroupViewState : public QObject, public QQmlParserStatus
     Q_PROPERTY(GroupRows *rows READ rows CONSTANT)
     // Where the view learns that the index changed; unset, it asks once.
     Q_PROPERTY(LibraryChanges *changes READ changes WRITE setChanges NOTIFY changesChanged)
+    // The index the query asks; unset, the view shows the empty state. Set
+    // before the view is complete; it must outlive the view's queries.
+    Q_PROPERTY(LibraryIndex *index READ index WRITE setIndex NOTIFY indexChanged)
 public:
     // Loading: the query runs (a spinner). Empty: it failed, gave nothing
     // or no groups (the empty-state icon). Ready: the sections.
@@ -107,6 +114,8 @@ public:
 
     LibraryChanges *changes() const { return m_changes; }
     void setChanges(LibraryChanges *changes);
+    LibraryIndex *index() const { return m_index; }
+    void setIndex(LibraryIndex *index);
 
     // Asks the query; the view does this when it is built, showing the
     // spinner until the answer comes.
@@ -125,6 +134,7 @@ signals:
     void gridChanged();
     void statusChanged();
     void changesChanged();
+    void indexChanged();
 
 private:
     // Runs the query (the requery when `again`, and for every further
@@ -140,6 +150,7 @@ private:
     Status m_status = Loading;
     GroupRows m_rows;
     LibraryChanges *m_changes = nullptr;
+    LibraryIndex *m_index = nullptr;
     bool m_asking = false;
     bool m_askAgain = false;
 };

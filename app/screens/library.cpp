@@ -5,9 +5,10 @@
 
 #include <QQmlEngine>
 
-Library::Library(LibraryChanges *changes, Navigation *navigation, QObject *parent)
+Library::Library(LibraryIndex *index, LibraryChanges *changes, Navigation *navigation, QObject *parent)
     : QObject(parent)
-    , groupsOfGroup(RequestGroupsOfGroup)
+    , groupsOfGroup([index](QString name) { return RequestGroupsOfGroup(*index, std::move(name)); })
+    , m_index(index)
     , m_changes(changes)
     , m_navigation(navigation)
 {

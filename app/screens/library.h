@@ -12,6 +12,7 @@
 #include <functional>
 
 class LibraryChanges;
+class LibraryIndex;
 class Navigation;
 class QQmlEngine;
 
@@ -24,9 +25,12 @@ class Library : public QObject
     // The page the artist link opens (the main page holding the artist
     // page); the views hand it over once, before the first link is used.
     Q_PROPERTY(QQmlComponent *artistRoute READ artistRoute WRITE setArtistRoute NOTIFY artistRouteChanged)
+    // The index the library views ask.
+    Q_PROPERTY(LibraryIndex *index READ index CONSTANT)
 public:
-    Library(LibraryChanges *changes, Navigation *navigation, QObject *parent = nullptr);
+    Library(LibraryIndex *index, LibraryChanges *changes, Navigation *navigation, QObject *parent = nullptr);
 
+    LibraryIndex *index() const { return m_index; }
     LibraryChanges *changes() const { return m_changes; }
     QQmlComponent *artistRoute() const { return m_artistRoute; }
     void setArtistRoute(QQmlComponent *route);
@@ -46,6 +50,7 @@ signals:
     void artistRouteChanged();
 
 private:
+    LibraryIndex *m_index = nullptr;
     LibraryChanges *m_changes = nullptr;
     QPointer<Navigation> m_navigation;
     QPointer<QQmlComponent> m_artistRoute;

@@ -9,7 +9,10 @@
 #include "images/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
+#include "library/folders.h"
+#include "library/folderstrip.h"
 #include "library/librarychanges.h"
+#include "library/libraryindex.h"
 #include "library/queries.h"
 #include "qmlsingletons.h"
 #include "screens/cardselection.h"
@@ -30,9 +33,9 @@
 namespace {
 // The record of a file being opened; the index marks it opened, so the
 // history has a new first entry.
-QCoro::Task<IDItem> openedRecord(LibraryChanges *changes, QString path)
+QCoro::Task<IDItem> openedRecord(LibraryIndex &index, LibraryChanges *changes, QString path)
 {
-    IDItem item = co_await RequestMetadata(std::move(path));
+    IDItem item = co_await RequestMetadata(index, std::move(path));
     changes->noteOpened();
     co_return item;
 }
@@ -45,17 +48,22 @@ Application::Application()
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
     , m_libraryChanges(std::make_unique<LibraryChanges>(nullptr))
+    , m_libraryIndex(std::make_unique<LibraryIndex>())
     , m_cardSelection(std::make_unique<CardSelection>())
     , m_fileRange(std::make_unique<FileRange>())
 {
+    // The strip's new files are indexed in the background.
+    m_folderStrip = std::make_unique<FolderStrip>([index = m_libraryIndex.get()](QStringList paths, QString folder) {
+        indexingtask(*index, std::move(paths), std::move(folder));
+    });
     m_player = std::make_unique<Player>(m_media.get(), m_navigation.get(), nullptr);
-    m_library = std::make_unique<Library>(m_libraryChanges.get(), m_navigation.get());
+    m_library = std::make_unique<Library>(m_libraryIndex.get(), m_libraryChanges.get(), m_navigation.get());
     // The status line's artist link opens the library's artist page.
     QObject::connect(m_player.get(), &Player::artistRequested, m_library.get(), &Library::openArtist);
     // The now-playing item's record comes from the index, which marks it
     // opened: the history has a new first entry.
-    m_media->RequestMetadata = [changes = m_libraryChanges.get()](QString path) {
-        return openedRecord(changes, std::move(path));
+    m_media->RequestMetadata = [index = m_libraryIndex.get(), changes = m_libraryChanges.get()](QString path) {
+        return openedRecord(*index, changes, std::move(path));
     };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
 }
@@ -73,6 +81,7 @@ void Application::exposeToViews() const
     LibrarySingleton::object = m_library.get();
     CardSelectionSingleton::object = m_cardSelection.get();
     FileRangeSingleton::object = m_fileRange.get();
+    FolderStripSingleton::object = m_folderStrip.get();
 }
 
 QWindow *Application::start(const QStringList &args)
@@ -103,7 +112,7 @@ QWindow *Application::start(const QStringList &args)
             if (!*once)
                 return;
             QObject::disconnect(*once);
-            followIndex(m_libraryChanges.get());
+            followIndex(*m_libraryIndex, m_libraryChanges.get());
         }, Qt::QueuedConnection);
     }
     return window;
@@ -122,7 +131,8 @@ QWindow *Application::buildRoot()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Owned by the engine.
-    m_engine->addImageProvider(indexImageProviderId, new IndexImageProvider);
+    m_engine->addImageProvider(indexImageProviderId,
+                               new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

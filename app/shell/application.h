@@ -18,6 +18,8 @@ class Navigation;
 class Overlays;
 class WindowFrame;
 class LibraryChanges;
+class LibraryIndex;
+class FolderStrip;
 class Library;
 class CardSelection;
 class FileRange;
@@ -37,6 +39,8 @@ public:
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
     LibraryChanges *libraryChanges() const { return m_libraryChanges.get(); }
+    LibraryIndex *libraryIndex() const { return m_libraryIndex.get(); }
+    FolderStrip *folderStrip() const { return m_folderStrip.get(); }
     Library *library() const { return m_library.get(); }
     CardSelection *cardSelection() const { return m_cardSelection.get(); }
     FileRange *fileRange() const { return m_fileRange.get(); }
@@ -59,6 +63,9 @@ private:
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;
     std::unique_ptr<LibraryChanges> m_libraryChanges;
+    // The index client (loaded at its first use) and the player's strip.
+    std::unique_ptr<LibraryIndex> m_libraryIndex;
+    std::unique_ptr<FolderStrip> m_folderStrip;
     std::unique_ptr<Library> m_library;
     std::unique_ptr<CardSelection> m_cardSelection;
     std::unique_ptr<FileRange> m_fileRange;

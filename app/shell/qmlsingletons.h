@@ -9,6 +9,7 @@
 #include "frame/overlays.h"
 #include "frame/windowframe.h"
 #include "images/imagerangestate.h"
+#include "library/folderstrip.h"
 #include "playback/media.h"
 #include "playback/player.h"
 #include "screens/cardselection.h"
@@ -126,4 +127,14 @@ struct FileRangeSingleton {
 public:
     inline static QPointer<FileRange> object;
     static FileRange *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "FileRange"); }
+};
+
+struct FolderStripSingleton {
+    Q_GADGET
+    QML_FOREIGN(FolderStrip)
+    QML_NAMED_ELEMENT(FolderStrip)
+    QML_SINGLETON
+public:
+    inline static QPointer<FolderStrip> object;
+    static FolderStrip *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "FolderStrip"); }
 };

@@ -27,7 +27,7 @@
 //
 // Prints one line per figure: ours (median, min) next to the floor, and the
 // target where there is one.
-#include "media_extensions.h"
+#include "library_clauses.h"
 #include "utils.h"
 
 #include <sqlite3.h>
@@ -415,14 +415,6 @@ int runCovers(const char *lib, const std::string &corpus, const std::string &wor
     return 0;
 }
 
-template <std::size_t N>
-std::string joinMulti(const std::array<std::string_view, N> &list) {
-    std::string out;
-    for (std::size_t i = 0; i < N; ++i)
-        out += std::string(i ? ", " : "") + "\"" + std::string(list[i]) + "\"";
-    return out;
-}
-
 // Rows like a real library: ~rows/10 albums, ~rows/50 artists, 85 % audio,
 // 5 % video (a fifth of them films over 45 min), 10 % pictures, 5,000 opened.
 void fill(const std::string &dbPath, int rows) {
@@ -566,12 +558,15 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
         bool grouped;
         double targetMs; // 0: none
     };
+    namespace clauses = vorlane::clauses;
+    const clauses::TabQuery albums = clauses::filterTime("qp"), films = clauses::filterTime("qq"),
+                            history = clauses::filterTime("cx");
     std::vector<Q> qs = {
-        {"albums", " WHERE Field2 IN (" + joinMulti(vorlane::extensions::audio) + ")", "GROUP BY Field7  ORDER BY Field5 DESC", 1, true, 50},
-        {"films", " WHERE Field2 IN (" + joinMulti(vorlane::extensions::video) + ")  AND Field4 > \"45:25\"", "ORDER BY Field5 DESC", 1, true, 0},
-        {"history", "", " WHERE FieldE NOT NULL  GROUP BY Field1 ORDER By CAST(FieldE AS INTEGER) DESC", 0, true, 50},
-        {"search_rare", "\"Field1\" LIKE '%abc%'", "", 0, false, 20},
-        {"search_common", "\"Field1\" LIKE '%river%'", "", 0, false, 0},
+        {"albums", albums.filter, albums.order, albums.mode, true, 50},
+        {"films", films.filter, films.order, films.mode, true, 0},
+        {"history", history.filter, clauses::historyOrder(), history.mode, true, 50},
+        {"search_rare", clauses::search("abc"), "", 0, false, 20},
+        {"search_common", clauses::search("river"), "", 0, false, 0},
     };
     sqlite3 *db = nullptr;
     sqlite3_open_v2((dir + "/index.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -3,7 +3,7 @@
 // scrolling the albums tab from top to bottom.
 //   library_bench index      indexes the user's three folders and ends
 //   library_bench            measures (HOME points at the library)
-#include "bridge/api.h"
+#include "library/libraryindex.h"
 #include "library/queries.h"
 #include "screens/groupviewstate.h"
 #include "screens/librarytabs.h"
@@ -96,12 +96,13 @@ using testsupport::waitFor;
 
 int index()
 {
-    const QStringList folders = testsupport::awaitTask(api().listOfFolders());
-    const QString dataDir = testsupport::awaitTask(doc());
+    LibraryIndex libraryIndex;
+    const QStringList folders = testsupport::awaitTask(libraryIndex.folders());
+    const QString dataDir = testsupport::awaitTask(libraryIndex.dataDir());
     for (int i = 0; i < 3 && i < folders.size(); ++i) {
         QElapsedTimer t;
         t.start();
-        const qint64 n = testsupport::awaitTask(api().indexfolder(dataDir, folders[i]), 1800000);
+        const qint64 n = testsupport::awaitTask(libraryIndex.client().indexfolder(dataDir, folders[i]), 1800000);
         std::printf("indexed %s: %lld files in %.1f s\n", qPrintable(folders[i]), qint64(n), t.elapsed() / 1000.0);
     }
     return 0;
@@ -116,8 +117,9 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "index") == 0)
         return index();
 
-    Application root;
-    auto *window = qobject_cast<QQuickWindow *>(root.buildRoot());
+    // Kept to the end of the process, as the program keeps its own.
+    auto *root = new Application;
+    auto *window = qobject_cast<QQuickWindow *>(root->buildRoot());
     if (!window)
         return 1;
     window->resize(1280, 800);

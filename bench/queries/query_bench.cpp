@@ -1,6 +1,6 @@
 // The library's query functions timed end to end, as the screens call them:
-// clause building, the bridge, the index library's threads, the reply copied
-// and decoded into records on the UI thread.
+// clause building, the bridge, the index library's threads, the reply
+// decoded into records on the library's thread and handed to the UI thread.
 //
 //   query_bench RUNS [NAME]
 // With NAME, only the functions whose line starts with it run (for profiling).
@@ -9,6 +9,7 @@
 // fills it). Prints one line per function: name, median ms, min ms, items.
 #include "awaittask.h"
 
+#include "library/libraryindex.h"
 #include "library/queries.h"
 
 #include <QCoreApplication>
@@ -69,19 +70,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     onlyName = argc > 2 ? argv[2] : nullptr;
+    // Warmed by each function's first run, as in the application.
+    LibraryIndex libraryIndex;
+    LibraryIndex *index = &libraryIndex;
     std::printf("function\tmedian_ms\tmin_ms\titems\n");
     measure("RequestFilterTimeGroupList(qp) albums", runs,
-            [] { return itemCount(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qp")))); });
+            [index] { return itemCount(awaitTask(RequestFilterTimeGroupList(*index, QStringLiteral("qp")))); });
     measure("RequestFilterTimeGroupList(qq) films", runs,
-            [] { return itemCount(awaitTask(RequestFilterTimeGroupList(QStringLiteral("qq")))); });
+            [index] { return itemCount(awaitTask(RequestFilterTimeGroupList(*index, QStringLiteral("qq")))); });
     measure("RequestExpandeGroupList(qp)", runs,
-            [] { return itemCount(awaitTask(RequestExpandeGroupList(QStringLiteral("qp")))); });
+            [index] { return itemCount(awaitTask(RequestExpandeGroupList(*index, QStringLiteral("qp")))); });
     measure("RequestHistory history", runs,
-            [] { return itemCount(awaitTask(RequestHistory(QStringLiteral("cx")))); });
-    measure("SearchList(abc) rare", runs, [] { return awaitTask(SearchList(QStringLiteral("abc"))).size(); });
-    measure("SearchList(river) common", runs, [] { return awaitTask(SearchList(QStringLiteral("river"))).size(); });
-    measure("RequestGroupsOfGroup(a)", runs, [] { return awaitTask(RequestGroupsOfGroup(QStringLiteral("a"))).size(); });
+            [index] { return itemCount(awaitTask(RequestHistory(*index, QStringLiteral("cx")))); });
+    measure("SearchList(abc) rare", runs,
+            [index] { return awaitTask(SearchList(*index, QStringLiteral("abc"))).size(); });
+    measure("SearchList(river) common", runs,
+            [index] { return awaitTask(SearchList(*index, QStringLiteral("river"))).size(); });
+    measure("RequestGroupsOfGroup(a)", runs,
+            [index] { return awaitTask(RequestGroupsOfGroup(*index, QStringLiteral("a"))).size(); });
     measure("RequestGroupDetail(a, b)", runs,
-            [] { return awaitTask(RequestGroupDetail(QStringLiteral("a"), QStringLiteral("b"))).size(); });
+            [index] { return awaitTask(RequestGroupDetail(*index, QStringLiteral("a"), QStringLiteral("b"))).size(); });
     return 0;
 }

@@ -219,8 +219,9 @@ int main(int argc, char **argv)
     const int smallCount = picturesBeside(small);
     const int bigCount = picturesBeside(big);
 
-    Application root;
-    auto *window = qobject_cast<QQuickWindow *>(root.buildRoot());
+    // Kept to the end of the process, as the program keeps its own.
+    auto *root = new Application;
+    auto *window = qobject_cast<QQuickWindow *>(root->buildRoot());
     if (!window)
         return 1;
     window->resize(1280, 800);
@@ -229,7 +230,7 @@ int main(int argc, char **argv)
         return 1;
     addMovingMark(window);
 
-    Bench bench(root, window);
+    Bench bench(*root, window);
     // The first page made compiles its views: not counted.
     if (!bench.measure("warm-up", small, smallCount))
         return 1;

@@ -2,7 +2,7 @@
 // indexing, the application's clause texts, marks and history, the text slot,
 // stored files and their confinement, pictures, refused clauses, coalesced
 // indexing, and the quick folder listing.
-#include "app_clauses.h"
+#include "library_clauses.h"
 #include "utils_client.h"
 
 #include <QDate>
@@ -22,6 +22,12 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+namespace clauses = vorlane::clauses;
+
+namespace {
+// A clause text as the client sends it.
+QString clause(const std::string &text) { return QString::fromStdString(text); }
+}
 
 namespace {
 
@@ -69,7 +75,7 @@ private:
         return r.ok ? r.value.toList().value(1).toLongLong() : -1;
     }
     QStringList searchPaths(const QString &text) {
-        Reply r = lib_->getIndexByQuery(dataDir_, clauses::search(text));
+        Reply r = lib_->getIndexByQuery(dataDir_, clause(clauses::search(text.toStdString())));
         return r.ok ? sorted(baseNames(ixd::column(r.value, ixd::Path))) : QStringList{u"error: "_s + r.describe()};
     }
     void insertFakeRow(const QString &path, const QString &ext, const QString &length) {
@@ -207,24 +213,28 @@ private slots:
                                 u"plain.flac"_s, u"rock.flac"_s, u"truncated.flac"_s, u"untagged.mp3"_s};
         const QStringList all = sorted(music + QStringList{u"a.jpg"_s, u"b.png"_s, u"ep1.mp4"_s, u"long.mkv"_s});
         const QString thisYear = u"This year"_s, lastYear = u"Last year"_s;
-        QTest::newRow("albums qp") << clauses::albumsFilter() << clauses::albumsOrder() << 1 << int(ixd::Album)
+        const clauses::TabQuery albums = clauses::filterTime("qp"), shows = clauses::filterTime("ss"),
+                                films = clauses::filterTime("qq");
+        const auto expanded = [](const char *key) { return clauses::expand(key); };
+        QTest::newRow("albums qp") << clause(albums.filter) << clause(albums.order) << 1 << int(ixd::Album)
                                    << QStringList{u"Alpha"_s, u"Beta"_s, u"Loose"_s} << QStringList{u"*"_s};
-        QTest::newRow("shows ss") << clauses::showsFilter() << clauses::byDateOrder() << 2 << int(ixd::Album)
+        QTest::newRow("shows ss") << clause(shows.filter) << clause(shows.order) << 2 << int(ixd::Album)
                                   << QStringList{u"Films"_s, u"Show"_s, u"Trip"_s} << QStringList{u"*"_s};
-        QTest::newRow("films qq") << clauses::filmsFilter() << clauses::byDateOrder() << 1 << int(ixd::Path)
+        QTest::newRow("films qq") << clause(films.filter) << clause(films.order) << 1 << int(ixd::Path)
                                   << QStringList{u"long.mkv"_s} << QStringList{thisYear};
-        QTest::newRow("history, nothing opened") << QString() << clauses::historyOrder() << 0 << int(ixd::Path)
+        QTest::newRow("history, nothing opened") << QString() << clause(clauses::historyOrder()) << 0 << int(ixd::Path)
                                                  << QStringList{} << QStringList{};
         QTest::newRow("cx: empty texts") << QString() << QString() << 0 << int(ixd::Path) << all << QStringList{u" "_s};
         QTest::newRow("other key: by date") << QString() << QString() << 1 << int(ixd::Path) << all
                                             << QStringList{thisYear, lastYear, u"2019"_s};
-        QTest::newRow("expand qp") << clauses::expandFilter(u"qp"_s) << clauses::byDateOrder() << 2 << int(ixd::Path)
-                                   << music << QStringList{u"*"_s};
-        QTest::newRow("expand ss") << clauses::expandFilter(u"ss"_s) << clauses::byDateOrder() << 2 << int(ixd::Path)
-                                   << QStringList{u"a.jpg"_s, u"b.png"_s, u"ep1.mp4"_s, u"long.mkv"_s} << QStringList{u"*"_s};
-        QTest::newRow("expand qq") << clauses::expandFilter(u"qq"_s) << clauses::byDateOrder() << 2 << int(ixd::Path)
-                                   << QStringList{u"ep1.mp4"_s, u"long.mkv"_s} << QStringList{u"*"_s};
-        QTest::newRow("expand other") << QString() << clauses::byDateOrder() << 2 << int(ixd::Path) << all
+        QTest::newRow("expand qp") << clause(expanded("qp").filter) << clause(expanded("qp").order) << 2
+                                   << int(ixd::Path) << music << QStringList{u"*"_s};
+        QTest::newRow("expand ss") << clause(expanded("ss").filter) << clause(expanded("ss").order) << 2
+                                   << int(ixd::Path) << QStringList{u"a.jpg"_s, u"b.png"_s, u"ep1.mp4"_s, u"long.mkv"_s}
+                                   << QStringList{u"*"_s};
+        QTest::newRow("expand qq") << clause(expanded("qq").filter) << clause(expanded("qq").order) << 2
+                                   << int(ixd::Path) << QStringList{u"ep1.mp4"_s, u"long.mkv"_s} << QStringList{u"*"_s};
+        QTest::newRow("expand other") << QString() << clause(clauses::expand("").order) << 2 << int(ixd::Path) << all
                                       << QStringList{u"*"_s};
     }
     void appClauses() {
@@ -250,7 +260,8 @@ private slots:
     }
 
     void groupByFolderNamesFolders() {
-        Reply r = lib_->groupList(dataDir_, clauses::expandFilter(u"qp"_s), clauses::byDateOrder(), 2, year_);
+        const clauses::TabQuery albums = clauses::expand("qp");
+        Reply r = lib_->groupList(dataDir_, clause(albums.filter), clause(albums.order), 2, year_);
         QVERIFY2(r.ok, qPrintable(r.describe()));
         QCOMPARE(sorted(groupNames(r.value)), (QStringList{u"Alpha"_s, u"Beta"_s, u"Loose"_s}));
         for (const QVariant &g : r.value.toList().value(1).toList()) {
@@ -281,11 +292,13 @@ private slots:
         QTest::addColumn<QString>("clause");
         QTest::addColumn<int>("field");
         QTest::addColumn<QStringList>("values"); // in reply order
-        QTest::newRow("albums of artist") << clauses::albumsOfArtist(u"Ann"_s) << int(ixd::Album) << QStringList{u"Alpha"_s};
-        QTest::newRow("tracks by number") << clauses::albumTracks(u"Ann Artist"_s, u"Alpha"_s) << int(ixd::Title)
+        QTest::newRow("albums of artist") << clause(clauses::groupsOfGroup("Ann")) << int(ixd::Album)
+                                          << QStringList{u"Alpha"_s};
+        QTest::newRow("tracks by number") << clause(clauses::groupDetail("Ann Artist", "Alpha")) << int(ixd::Title)
                                           << QStringList{u"First Light"_s, u"Tenth Song"_s};
-        QTest::newRow("album artist falls back to artist") << clauses::albumTracks(u"Bob"_s, u"Beta"_s) << int(ixd::Title)
-                                                           << QStringList{u"Rock 'n' Roll"_s, u"Plain Tune"_s};
+        QTest::newRow("album artist falls back to artist")
+            << clause(clauses::groupDetail("Bob", "Beta")) << int(ixd::Title)
+            << QStringList{u"Rock 'n' Roll"_s, u"Plain Tune"_s};
     }
     void artistPage() {
         QFETCH(QString, clause);
@@ -314,7 +327,8 @@ private slots:
         QFETCH(bool, film);
         const QString path = u"/nowhere/fake film.mkv"_s;
         insertFakeRow(path, u"mkv"_s, length);
-        Reply r = lib_->groupList(dataDir_, clauses::filmsFilter(), clauses::byDateOrder(), 1, year_);
+        const clauses::TabQuery films = clauses::filterTime("qq");
+        Reply r = lib_->groupList(dataDir_, clause(films.filter), clause(films.order), 1, year_);
         runSql("DELETE FROM media WHERE FieldA = '/nowhere/fake film.mkv'");
         QVERIFY2(r.ok, qPrintable(r.describe()));
         QStringList paths = ixd::column(allItems(r.value), ixd::Path);
@@ -345,7 +359,7 @@ private slots:
         QCOMPARE(fileCount(), 13);
 
         auto history = [&] {
-            Reply h = lib_->groupList(dataDir_, QString(), clauses::historyOrder(), 0, year_);
+            Reply h = lib_->groupList(dataDir_, QString(), clause(clauses::historyOrder()), 0, year_);
             return h.ok ? baseNames(ixd::column(allItems(h.value), ixd::Path)) : QStringList{h.describe()};
         };
         QCOMPARE(history(), (QStringList{u"visitor.mp3"_s, u"02 First.mp3"_s}));

@@ -4,7 +4,7 @@
 // scan otherwise): the % and _ wildcards, ASCII letters without case, other
 // letters exactly, quotes. Rows are written straight into the database, so
 // the triggers that keep the trigram index must follow every write.
-#include "app_clauses.h"
+#include "library_clauses.h"
 #include "utils_client.h"
 
 #include <QTemporaryDir>
@@ -13,6 +13,12 @@
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
+namespace clauses = vorlane::clauses;
+
+namespace {
+// A clause text as the client sends it.
+QString clause(const std::string &text) { return QString::fromStdString(text); }
+}
 
 class TestIndexSearch : public QObject {
     Q_OBJECT
@@ -50,7 +56,7 @@ class TestIndexSearch : public QObject {
         return out;
     }
     QStringList searchPaths(const QString &text) {
-        Reply r = lib_->getIndexByQuery(dataDir_, clauses::search(text));
+        Reply r = lib_->getIndexByQuery(dataDir_, clause(clauses::search(text.toStdString())));
         if (!r.ok)
             return {u"error: "_s + r.describe()};
         QStringList paths = ixd::column(r.value, ixd::Path);

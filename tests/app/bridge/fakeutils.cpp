@@ -7,6 +7,7 @@
 //   "bad-group"  a GroupedList whose group has 3 values
 //   "id-as-text" an IXD whose id is a text
 //   "late:N"     like echo, after N milliseconds
+// The folder list is the error reply while FAKE_FOLDERS_FAIL=1.
 // Built twice: once complete, once without wire_status.
 #include "utils.h"
 
@@ -161,7 +162,11 @@ UTILS_API void store_dart_post_cobject(utils_post_fn fn) { post = fn; }
 
 UTILS_API void wire_list_of_folders(int64_t port)
 {
-    reply(port, array({text("/music"), text("/pictures"), text("/videos"), text("/data")}));
+    const char *fail = std::getenv("FAKE_FOLDERS_FAIL");
+    if (fail && std::strcmp(fail, "1") == 0)
+        replyError(port);
+    else
+        reply(port, array({text("/music"), text("/pictures"), text("/videos"), text("/data")}));
 }
 
 UTILS_API void wire_list_of_groups(int64_t port, wire_uint_8_list *folder)

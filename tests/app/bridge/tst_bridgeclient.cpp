@@ -1,5 +1,5 @@
-#include "bridge/api.h"
 #include "bridge/bridgeerror.h"
+#include "library/libraryindex.h"
 
 #include "awaittask.h"
 
@@ -28,7 +28,7 @@ class TestBridgeClient : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanupTestCase();
+    void cleanup();
     void missingLibraryFailsUntilALoadSucceeds();
     void secondClientIsRefused();
     void argumentsAreEncodedAndResultsDecoded();
@@ -37,53 +37,65 @@ private slots:
     void malformedRepliesFail();
     void missingEntryPointFailsOnlyItsOperation();
     void overlappingCallsCompleteIndependently();
+    void lateReplyOfAGoneClientIsDropped();
+    void folderListIsSharedAndKept();
+
+private:
+    // The index over the stand-in library; its client is loaded at first use.
+    std::unique_ptr<LibraryIndex> m_index;
 };
 
 void TestBridgeClient::init()
 {
-    resetApi();
-    setUtilsLibraryPath(QStringLiteral(FAKE_UTILS));
+    m_index = std::make_unique<LibraryIndex>(QStringLiteral(FAKE_UTILS));
 }
 
-void TestBridgeClient::cleanupTestCase()
+void TestBridgeClient::cleanup()
 {
-    resetApi();
+    m_index.reset();
 }
 
 void TestBridgeClient::missingLibraryFailsUntilALoadSucceeds()
 {
-    setUtilsLibraryPath(QStringLiteral("/nonexistent/libutils.so"));
+    // Building the index loads nothing.
+    LibraryIndex missing(QStringLiteral("/nonexistent/libutils.so"));
+    QVERIFY(!missing.isLoaded());
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            api();
+            missing.client();
             QFAIL("a missing library loaded");
         } catch (const BridgeError &error) {
             QCOMPARE(error.code(), BridgeError::loadFailed);
             QVERIFY2(error.message().contains(QStringLiteral("nonexistent")), qPrintable(error.message()));
         }
+        // A query fails the same way, as a failed task.
+        QCOMPARE(failure(missing.folders()).code(), BridgeError::loadFailed);
     }
-    setUtilsLibraryPath(QStringLiteral(FAKE_UTILS));
-    QCOMPARE(awaitTask(api().listOfFolders()),
-             (QStringList{"/music", "/pictures", "/videos", "/data"}));
+    QVERIFY(!missing.isLoaded());
+    QVERIFY(!m_index->isLoaded());
+    QCOMPARE(awaitTask(m_index->client().listOfFolders()), (QStringList{"/music", "/pictures", "/videos", "/data"}));
+    QVERIFY(m_index->isLoaded());
 }
 
 void TestBridgeClient::secondClientIsRefused()
 {
-    api();
+    m_index->client();
     try {
         UtilsImpl second(std::make_unique<QLibrary>(QStringLiteral(FAKE_UTILS)));
         QFAIL("a second client was made");
     } catch (const BridgeError &error) {
         QCOMPARE(error.code(), BridgeError::clientExists);
     }
-    // The refused attempt did not take the slot of the client that exists.
-    resetApi();
-    QVERIFY(awaitTask(api().listOfFolders()).size() == 4);
+    // The refused attempt did not take the slot (nor the reply table) of the
+    // client that exists, which goes on answering.
+    QCOMPARE(awaitTask(m_index->client().listOfFolders()).size(), 4);
+    m_index = std::make_unique<LibraryIndex>(QStringLiteral(FAKE_UTILS));
+    QCOMPARE(awaitTask(m_index->client().listOfFolders()).size(), 4);
 }
 
 void TestBridgeClient::argumentsAreEncodedAndResultsDecoded()
 {
-    UtilsImpl &client = api();
+    UtilsImpl &client = m_index->client();
     const QString quoted = QStringLiteral("\"Field1\" LIKE '%rock ''n'' roll%'");
     const QList<IXD> rows = awaitTask(client.getindexbyquery(QStringLiteral("echo"), quoted));
     QCOMPARE(rows.size(), 1);
@@ -113,7 +125,8 @@ void TestBridgeClient::argumentsAreEncodedAndResultsDecoded()
     QCOMPARE(awaitTask(client.saveFile({QStringLiteral("text"), QStringLiteral("/d/a.lrc")})), QStringLiteral("/d/a.lrc|text"));
     QCOMPARE(awaitTask(client.status(QStringLiteral("echo"))), (astatus{"files", 3, "folders", 1}));
     QCOMPARE(awaitTask(client.listOfGroups(QStringLiteral("/pictures")))[0].path, QStringLiteral("/pictures/a.mp3"));
-    QCOMPARE(ReplyPorts::instance().pendingCount(), 0);
+    QCOMPARE(m_index->pendingCount(), 0);
+    QCOMPARE(m_index->openedCount(), 14);
 }
 
 void TestBridgeClient::errorRepliesCarryCodeMessageAndDetails_data()
@@ -131,7 +144,7 @@ void TestBridgeClient::errorRepliesCarryCodeMessageAndDetails_data()
 void TestBridgeClient::errorRepliesCarryCodeMessageAndDetails()
 {
     QFETCH(std::function<BridgeError(UtilsImpl &)>, call);
-    const BridgeError error = call(api());
+    const BridgeError error = call(m_index->client());
     QCOMPARE(error.code(), QStringLiteral("E42"));
     QCOMPARE(error.message(), QStringLiteral("broken"));
     QCOMPARE(error.details(), QVariant(QVariantList{qint64(7), QStringLiteral("why")}));
@@ -139,7 +152,7 @@ void TestBridgeClient::errorRepliesCarryCodeMessageAndDetails()
 
 void TestBridgeClient::malformedRepliesFail()
 {
-    UtilsImpl &client = api();
+    UtilsImpl &client = m_index->client();
     BridgeError error = failure(client.getindexbyquery(QStringLiteral("short-ixd"), QString()));
     QCOMPARE(error.message(), QStringLiteral("unexpected arr length: expect 12 but see 11"));
     error = failure(client.getGroupListIndexes(QStringLiteral("bad-group"), {}, {}, By::None, 2026));
@@ -150,8 +163,8 @@ void TestBridgeClient::malformedRepliesFail()
 
 void TestBridgeClient::missingEntryPointFailsOnlyItsOperation()
 {
-    setUtilsLibraryPath(QStringLiteral(FAKE_UTILS_WITHOUT_STATUS));
-    UtilsImpl &client = api();
+    m_index = std::make_unique<LibraryIndex>(QStringLiteral(FAKE_UTILS_WITHOUT_STATUS));
+    UtilsImpl &client = m_index->client();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const BridgeError error = failure(client.status(QStringLiteral("echo")));
         QCOMPARE(error.code(), BridgeError::missingEntryPoint);
@@ -162,7 +175,7 @@ void TestBridgeClient::missingEntryPointFailsOnlyItsOperation()
 
 void TestBridgeClient::overlappingCallsCompleteIndependently()
 {
-    UtilsImpl &client = api();
+    UtilsImpl &client = m_index->client();
     QStringList completed;
     auto slow = client.getindexbyquery(QStringLiteral("late:300"), QStringLiteral("slow")).then([&](const QList<IXD> &rows) {
         completed << rows[0].path;
@@ -172,7 +185,46 @@ void TestBridgeClient::overlappingCallsCompleteIndependently()
     });
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 5000);
     QCOMPARE(completed, (QStringList{"fast", "slow"}));
-    QCOMPARE(ReplyPorts::instance().pendingCount(), 0);
+    QCOMPARE(m_index->pendingCount(), 0);
+}
+
+void TestBridgeClient::lateReplyOfAGoneClientIsDropped()
+{
+    // A call left waiting when its client goes (its coroutine never resumes).
+    auto orphan = m_index->client().getindexbyquery(QStringLiteral("late:100"), QStringLiteral("old"));
+    QCOMPARE(m_index->pendingCount(), 1);
+    m_index = std::make_unique<LibraryIndex>(QStringLiteral(FAKE_UTILS));
+    // The next client's first call is still waiting when the old reply comes,
+    // and gets its own answer.
+    const QList<IXD> next
+        = awaitTask(m_index->client().getindexbyquery(QStringLiteral("late:300"), QStringLiteral("new")));
+    QCOMPARE(next.value(0).path, QStringLiteral("new"));
+    QCOMPARE(m_index->openedCount(), 1);
+    QCOMPARE(m_index->pendingCount(), 0);
+}
+
+void TestBridgeClient::folderListIsSharedAndKept()
+{
+    LibraryIndex &index = *m_index;
+    // Callers that come while the first request runs share it, and its
+    // failure; the failure is not kept.
+    qputenv("FAKE_FOLDERS_FAIL", "1");
+    auto first = index.folders();
+    auto second = index.dataDir();
+    qunsetenv("FAKE_FOLDERS_FAIL");
+    QCOMPARE(index.openedCount(), 1);
+    QCOMPARE(failure(std::move(first)).code(), QStringLiteral("E42"));
+    QCOMPARE(failure(std::move(second)).code(), QStringLiteral("E42"));
+
+    auto folders = index.folders();
+    auto dataDir = index.dataDir();
+    QCOMPARE(index.openedCount(), 2);
+    QCOMPARE(awaitTask(std::move(folders)), (QStringList{"/music", "/pictures", "/videos", "/data"}));
+    QCOMPARE(awaitTask(std::move(dataDir)), QStringLiteral("/data/Vorlane"));
+    // Kept from then on.
+    QCOMPARE(awaitTask(index.dataDir()), QStringLiteral("/data/Vorlane"));
+    QCOMPARE(awaitTask(index.folders()).size(), 4);
+    QCOMPARE(index.openedCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestBridgeClient)

@@ -1,6 +1,5 @@
 #include "bridge/bridgeerror.h"
 #include "bridge/decode.h"
-#include "bridge/replyvalue.h"
 
 #include <QTest>
 
@@ -9,14 +8,11 @@
 #include <vector>
 
 namespace {
-// Builds the library's value tree for a QVariant tree and hands back the
-// bridge's own copy of it, as a reply would arrive.
+// Builds the library's value tree for a QVariant tree, as a reply would
+// arrive; the tree lives as long as the builder.
 class ValueTree
 {
 public:
-    ReplyValue copy(const QVariant &value) { return ReplyValue(build(value)); }
-
-private:
     utils_value build(const QVariant &value)
     {
         utils_value out{};
@@ -45,13 +41,17 @@ private:
         return out;
     }
 
+private:
     std::deque<QByteArray> m_bytes;
     std::deque<std::vector<utils_value>> m_arrays;
 };
 
-ReplyValue reply(const QVariant &value)
+// The value of a reply; the trees live until the end of the test.
+const utils_value &reply(const QVariant &value)
 {
-    return ValueTree().copy(value);
+    static std::deque<ValueTree> trees;
+    static std::deque<utils_value> roots;
+    return roots.emplace_back(trees.emplace_back().build(value));
 }
 
 QVariantList ixdValues()
@@ -89,7 +89,7 @@ private slots:
 
 void TestDecode::wellFormedRecords()
 {
-    const IXD item = decode::ixd(reply(ixdValues()).root());
+    const IXD item = decode::ixd(reply(ixdValues()));
     QCOMPARE(item.id, 5);
     QCOMPARE(item.title, QStringLiteral("title"));
     QCOMPARE(item.album, QStringLiteral("album"));
@@ -102,25 +102,25 @@ void TestDecode::wellFormedRecords()
     QCOMPARE(item.caption, QStringLiteral("None"));
 
     const GroupedList grouped = decode::groupedList(reply(QVariantList{
-        QVariantList{"2026"}, QVariantList{QVariantList{"2026", QVariantList{ixdValues(), ixdValues()}}}}).root());
+        QVariantList{"2026"}, QVariantList{QVariantList{"2026", QVariantList{ixdValues(), ixdValues()}}}}));
     QCOMPARE(grouped.names, QStringList{"2026"});
     QCOMPARE(grouped.groups.size(), 1);
     QCOMPARE(grouped.groups[0].name, QStringLiteral("2026"));
     QCOMPARE(grouped.groups[0].items.size(), 2);
 
-    const GroupedList empty = decode::groupedList(reply(QVariantList{QVariantList{}, QVariantList{}}).root());
+    const GroupedList empty = decode::groupedList(reply(QVariantList{QVariantList{}, QVariantList{}}));
     QVERIFY(empty.names.isEmpty() && empty.groups.isEmpty());
 
-    QCOMPARE(decode::status(reply(QVariantList{"files", qint64(3), "folders", qint64(1)}).root()),
+    QCOMPARE(decode::status(reply(QVariantList{"files", qint64(3), "folders", qint64(1)})),
              (astatus{"files", 3, "folders", 1}));
-    QCOMPARE(decode::stringFile(reply(QVariantList{"[00:01.00]a", "/d/a.lrc"}).root()),
+    QCOMPARE(decode::stringFile(reply(QVariantList{"[00:01.00]a", "/d/a.lrc"})),
              (StringFile{"[00:01.00]a", "/d/a.lrc"}));
     const QString odd = QString::fromUtf8("\xc3\xa4\0b", 4); // non-ASCII and a zero inside
-    QCOMPARE(decode::texts(reply(QVariantList{"a", odd, ""}).root()), (QStringList{"a", odd, ""}));
-    QCOMPARE(decode::bytes(reply(QByteArray("\0\1", 2)).root()), QByteArray("\0\1", 2));
+    QCOMPARE(decode::texts(reply(QVariantList{"a", odd, ""})), (QStringList{"a", odd, ""}));
+    QCOMPARE(decode::bytes(reply(QByteArray("\0\1", 2))), QByteArray("\0\1", 2));
     // Any value as a tree, as error details arrive.
     const QVariantList mixed{true, qint64(-7), 2.5, "t", QByteArray("b"), QVariant(), QVariantList{}};
-    QCOMPARE(decode::variant(reply(mixed).root()), QVariant(mixed));
+    QCOMPARE(decode::variant(reply(mixed)), QVariant(mixed));
 }
 
 void TestDecode::malformed_data()
@@ -172,7 +172,7 @@ void TestDecode::malformed()
     QFETCH(QVariant, value);
     QFETCH(QString, message);
     try {
-        decoder(reply(value).root());
+        decoder(reply(value));
         QFAIL("decoded a malformed reply");
     } catch (const BridgeError &error) {
         QCOMPARE(error.message(), message);

@@ -5,6 +5,7 @@
 #include "images/indeximageprovider.h"
 #include "images/indeximagesource.h"
 #include "library/embeddedimages.h"
+#include "library/libraryindex.h"
 
 #include "awaittask.h"
 #include "libraryfixture.h"
@@ -24,9 +25,9 @@ struct Counts {
 };
 
 // The real index calls, counted.
-IndexPictureSource counted(Counts *counts)
+IndexPictureSource counted(LibraryIndex &index, Counts *counts)
 {
-    const IndexPictureSource real = IndexPictureSource::fromIndex();
+    const IndexPictureSource real = IndexPictureSource::fromIndex(index);
     return {
         [real, counts](QString path) {
             ++counts->tag;
@@ -82,11 +83,13 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::LibraryFixture> m_library;
+    std::unique_ptr<LibraryIndex> m_index;
 };
 
 void TestIndexImageProvider::initTestCase()
 {
     m_library = std::make_unique<testsupport::LibraryFixture>();
+    m_index = std::make_unique<LibraryIndex>();
 }
 
 void TestIndexImageProvider::songCoverWithoutFrame_data()
@@ -101,7 +104,7 @@ void TestIndexImageProvider::songCoverWithoutFrame()
     QFETCH(QString, file);
     Counts counts;
     const QImage image = testsupport::awaitTask(
-        loadIndexPicture(counted(&counts), m_library->music() + QLatin1Char('/') + file, QSize(0, 90)));
+        loadIndexPicture(counted(*m_index, &counts), m_library->music() + QLatin1Char('/') + file, QSize(0, 90)));
     QCOMPARE(counts.tag, 1);
     QCOMPARE(counts.frame, 0);
     // The fixture's cover is plain red.
@@ -112,12 +115,17 @@ void TestIndexImageProvider::songCoverWithoutFrame()
 
 void TestIndexImageProvider::videoWithoutCoverGetsItsFrame()
 {
+    // Once the index knows its data directory, a frame costs no call more
+    // than the two pictures asked.
+    testsupport::awaitTask(m_index->dataDir());
+    const qint64 before = m_index->openedCount();
     Counts counts;
     const QImage image = testsupport::awaitTask(
-        loadIndexPicture(counted(&counts), m_library->videos() + QStringLiteral("/Show/ep1.mp4"), QSize(0, 90)),
+        loadIndexPicture(counted(*m_index, &counts), m_library->videos() + QStringLiteral("/Show/ep1.mp4"), QSize(0, 90)),
         60000);
     QCOMPARE(counts.tag, 1);
     QCOMPARE(counts.frame, 1);
+    QCOMPARE(m_index->openedCount() - before, 2);
     QCOMPARE(image.height(), 90);
     // A frame of the 64 x 48 test picture, not the broken glass.
     QCOMPARE(image.width(), 120);
@@ -168,7 +176,7 @@ void TestIndexImageProvider::decodedHeight()
 {
     QFETCH(QSize, requested);
     const QImage image = testsupport::awaitTask(loadIndexPicture(
-        IndexPictureSource::fromIndex(), m_library->music() + QStringLiteral("/Alpha/02 First.mp3"), requested));
+        IndexPictureSource::fromIndex(*m_index), m_library->music() + QStringLiteral("/Alpha/02 First.mp3"), requested));
     QTEST(image.size(), "decoded");
 }
 
@@ -180,7 +188,7 @@ void TestIndexImageProvider::providerAnswers()
     const QString path = dir + QStringLiteral("/song.mp3");
     QVERIFY(QFile::copy(m_library->music() + QStringLiteral("/Alpha/02 First.mp3"), path));
 
-    IndexImageProvider provider;
+    IndexImageProvider provider(IndexPictureSource::fromIndex(*m_index));
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(path), QSize(0, 90)));
     QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
     QVERIFY(finished.wait(20000));

@@ -2,7 +2,7 @@
 #include "awaittask.h"
 
 #include "library/folders.h"
-#include "library/queries.h"
+#include "library/folderstrip.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +19,15 @@
 using testsupport::awaitTask;
 
 namespace {
+// The strip every listing of the test goes to (the test's own).
+FolderStrip *testStrip = nullptr;
+
 // Every strip state a listing emits; stops after `take` states when given.
 QList<ShowerList> listing(const QString &folder, int take = -1)
 {
     return awaitTask([](QString f, int n) -> QCoro::Task<QList<ShowerList>> {
         QList<ShowerList> states;
-        auto shows = FolderShows(f);
+        auto shows = testStrip->FolderShows(f);
         auto it = co_await shows.begin();
         while (it != shows.end()) {
             states << *it;
@@ -80,7 +83,7 @@ struct Run {
 
 QCoro::Task<> consume(QString folder, std::shared_ptr<Run> run, std::shared_ptr<int> arrived)
 {
-    auto shows = FolderShows(folder);
+    auto shows = testStrip->FolderShows(folder);
     for (auto it = co_await shows.begin(); it != shows.end(); co_await ++it) {
         run->states << *it;
         if (run->states.size() == 2)
@@ -120,6 +123,7 @@ private:
     QStringList m_bigShown;
     // What the listings sent for indexing: (paths, folder), in order.
     QList<std::pair<QStringList, QString>> m_indexed;
+    std::unique_ptr<FolderStrip> m_strip;
 };
 
 void TestFolderShows::verifyMatched(const ShowerList &next, const ShowerList &previous, const QStringList &paths,
@@ -163,7 +167,9 @@ void TestFolderShows::initTestCase()
     m_bigShown = fillFolder(m_big, 1, 1000);
     QCOMPARE(m_bigShown.size(), 3000);
 
-    stripIndexing() = [this](QStringList paths, QString folder) { m_indexed.append({paths, folder}); };
+    m_strip = std::make_unique<FolderStrip>(
+        [this](QStringList paths, QString folder) { m_indexed.append({paths, folder}); });
+    testStrip = m_strip.get();
 }
 
 void TestFolderShows::listsPicturesAndMediaSortedByCodeUnits()
@@ -175,7 +181,7 @@ void TestFolderShows::listsPicturesAndMediaSortedByCodeUnits()
     QCOMPARE(pathsOf(states[1]), (QStringList{m_x + "/.hidden.png", m_x + "/A.jpg", m_x + "/b.mp3"}));
     QCOMPARE(states[1][1]->provider, QUrl::fromLocalFile(m_x + "/A.jpg"));
     QCOMPARE(states[1][2]->provider.scheme(), QStringLiteral("image"));
-    QCOMPARE(currentStrip(), states[1]);
+    QCOMPARE(m_strip->current(), states[1]);
 }
 
 void TestFolderShows::relistingReusesTheSameEntries()
@@ -203,7 +209,7 @@ void TestFolderShows::stoppingAfterTheFirstStateChangesNothing()
     const ShowerList before = listing(m_y).last();
     const QList<ShowerList> first = listing(m_x, 1);
     QCOMPARE(first.size(), 1);
-    QCOMPARE(currentStrip(), before);
+    QCOMPARE(m_strip->current(), before);
 }
 
 void TestFolderShows::stoppingAfterTheNewStripSkipsIndexing()
@@ -213,7 +219,7 @@ void TestFolderShows::stoppingAfterTheNewStripSkipsIndexing()
     const QList<ShowerList> states = listing(m_x, 2);
     QCOMPARE(states.size(), 2);
     QCOMPARE(pathsOf(states[1]), (QStringList{m_x + "/.hidden.png", m_x + "/A.jpg", m_x + "/b.mp3"}));
-    QCOMPARE(currentStrip(), states[1]);
+    QCOMPARE(m_strip->current(), states[1]);
     QVERIFY(m_indexed.isEmpty());
 }
 
@@ -240,7 +246,7 @@ void TestFolderShows::eventsRunWhileABigFolderIsListed()
     const QList<ShowerList> states = awaitTask(
         [](QString folder, QObject *context, std::shared_ptr<int> arrived, int *seen) -> QCoro::Task<QList<ShowerList>> {
             QList<ShowerList> states;
-            auto shows = FolderShows(folder);
+            auto shows = testStrip->FolderShows(folder);
             auto it = co_await shows.begin();
             states << *it;
             *arrived = 1;
@@ -311,7 +317,7 @@ void TestFolderShows::overlappingListingsMatchTheStripTheyFind()
     // Entries of the starting strip that the first dropped are not taken
     // back by the second.
     verifyMatched(b.states[1], a.states[1], shown(bFolder), m_indexed[1].first, initial);
-    QCOMPARE(currentStrip(), b.states[1]);
+    QCOMPARE(m_strip->current(), b.states[1]);
 }
 
 void TestFolderShows::bigFolderKeepsExactlyThePathsItHadBefore()

@@ -3,6 +3,7 @@
 // state and sections a query leads to, asked anew on every build and again,
 // in place, when the index changes.
 #include "library/librarychanges.h"
+#include "library/libraryindex.h"
 #include "screens/adaptive.h"
 #include "screens/gridmetrics.h"
 #include "screens/groupviewstate.h"
@@ -39,7 +40,7 @@ NamedGroup group(const QString &name, int items)
 GroupViewConfig configAnswering(std::function<GroupedList()> answer, int *calls)
 {
     GroupViewConfig config = GroupViewConfig::Waves();
-    config.query = [answer, calls](QString) -> QCoro::Task<GroupedList> {
+    config.query = [answer, calls](LibraryIndex &, QString) -> QCoro::Task<GroupedList> {
         ++*calls;
         QTimer timer;
         timer.start(10);
@@ -64,12 +65,17 @@ private slots:
     void status_data();
     void status();
     void everyBuildAsksAgain();
+    void withoutAnIndexNothingIsAsked();
     void updateInPlace_data();
     void updateInPlace();
     void refreshFollowsTheIndex();
     void historyFollowsOpenedItems();
     void desktopBreakpoint_data();
     void desktopBreakpoint();
+
+private:
+    // The index the views are handed; their queries never ask it.
+    LibraryIndex m_index;
 };
 
 void TestGroupView::gridForWidth_data()
@@ -188,6 +194,7 @@ void TestGroupView::status()
 
     int calls = 0;
     GroupViewState view;
+    view.setIndex(&m_index);
     view.setConfig(configAnswering(
         [outcome] {
             switch (outcome) {
@@ -211,6 +218,7 @@ void TestGroupView::everyBuildAsksAgain()
     const GroupViewConfig config = configAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls);
     for (int build = 1; build <= 2; ++build) {
         GroupViewState view;
+        view.setIndex(&m_index);
         view.setConfig(config);
         view.componentComplete();
         QTRY_COMPARE(view.status(), GroupViewState::Ready);
@@ -219,11 +227,25 @@ void TestGroupView::everyBuildAsksAgain()
     // A view gone before its answer came leaves the answer unused.
     {
         GroupViewState view;
+        view.setIndex(&m_index);
         view.setConfig(config);
         view.componentComplete();
     }
     QTRY_COMPARE(calls, 3);
     QTest::qWait(30);
+}
+
+void TestGroupView::withoutAnIndexNothingIsAsked()
+{
+    int calls = 0;
+    GroupViewState view;
+    view.setConfig(configAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls));
+    view.componentComplete();
+    QCOMPARE(view.status(), GroupViewState::Empty);
+    testsupport::awaitTask(view.refresh());
+    QTest::qWait(30);
+    QCOMPARE(calls, 0);
+    QCOMPARE(view.status(), GroupViewState::Empty);
 }
 
 // Each group as "name:items", e.g. "2024:3 2023:2".
@@ -297,6 +319,7 @@ void TestGroupView::refreshFollowsTheIndex()
     int albums = 1;
     bool fail = false;
     GroupViewState view;
+    view.setIndex(&m_index);
     view.setConfig(configAnswering(
         [&] {
             if (fail)
@@ -354,6 +377,7 @@ void TestGroupView::historyFollowsOpenedItems()
     GroupViewConfig config = configAnswering([&] { return GroupedList{{" "}, history}; }, &calls);
     config.followsOpened = true;
     GroupViewState view;
+    view.setIndex(&m_index);
     view.setConfig(config);
     LibraryChanges changes;
     view.setChanges(&changes);

@@ -4,6 +4,7 @@
 // above the rows in view leaves those rows where they are on screen.
 #include "screens/groupviewstate.h"
 
+#include "approot.h"
 #include "itemtree.h"
 
 #include <QCoro/QCoroTimer>
@@ -45,6 +46,8 @@ struct Scene {
         if (!QTest::qWaitForWindowExposed(&window))
             return false;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The view reaches the library by name, as in the program.
+        appRoot().exposeToViews();
         component.setData("import QtQuick\nimport Vorlane\n"
                           "Item { property alias view: v; GroupView { id: v; anchors.fill: parent } }",
                           QUrl());
@@ -102,7 +105,7 @@ void TestGroupViewLayout::cardsGetTheGridSize()
     bool answered = false;
     GroupViewConfig config = GroupViewConfig::Hist();
     config.requery = nullptr;
-    config.query = [&answered, answerMs](QString) -> QCoro::Task<GroupedList> {
+    config.query = [&answered, answerMs](LibraryIndex &, QString) -> QCoro::Task<GroupedList> {
         if (answerMs > 0) {
             QTimer timer;
             timer.start(answerMs);
@@ -159,7 +162,7 @@ void TestGroupViewLayout::refreshKeepsThePlace()
         groups.append(group(QStringLiteral("g%1").arg(g), 8));
     GroupViewConfig config = GroupViewConfig::Hist();
     config.requery = nullptr;
-    config.query = [&groups](QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
+    config.query = [&groups](LibraryIndex &, QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, groups}; };
     state->setConfig(config);
     scene.component.completeCreate();
     QTRY_COMPARE(state->status(), GroupViewState::Ready);

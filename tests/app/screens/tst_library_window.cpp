@@ -1,7 +1,7 @@
 // The library home in the real root view over a generated library and the
 // real index: each tab draws its cards with real pictures (screenshots are
 // saved under the build folder), and clicking an album cover plays it.
-#include "bridge/api.h"
+#include "library/libraryindex.h"
 #include "library/queries.h"
 #include "playback/media.h"
 #include "screens/cardselection.h"
@@ -65,14 +65,15 @@ void TestLibraryWindow::initTestCase()
 
     // Index the three folders first, and open a few items so the history
     // has something to show.
-    const QStringList folders = testsupport::awaitTask(api().listOfFolders());
-    const QString dataDir = testsupport::awaitTask(doc());
+    LibraryIndex &index = *m_root.libraryIndex();
+    const QStringList folders = testsupport::awaitTask(index.folders());
+    const QString dataDir = testsupport::awaitTask(index.dataDir());
     for (int i = 0; i < 3; ++i)
-        testsupport::awaitTask(api().indexfolder(dataDir, folders[i]), 120000);
-    const QList<IDItem> some = testsupport::awaitTask(RequestGroupsOfGroup(QString()));
+        testsupport::awaitTask(index.client().indexfolder(dataDir, folders[i]), 120000);
+    const QList<IDItem> some = testsupport::awaitTask(RequestGroupsOfGroup(index, QString()));
     QVERIFY(some.size() >= 10);
     for (int i = 0; i < 6; ++i)
-        testsupport::awaitTask(api().marknget(dataDir, some[i].ixd.path));
+        testsupport::awaitTask(index.client().marknget(dataDir, some[i].ixd.path));
 
     Media *media = m_root.media();
     media->session().settings.audioOutput = QStringLiteral("null");

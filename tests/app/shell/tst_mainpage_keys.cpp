@@ -3,8 +3,8 @@
 // settings page; Escape asks to mute everything unless a dialog takes it.
 // And a sub-page builds no library home, so opening one asks the index
 // nothing.
-#include "bridge/replyports.h"
 #include "approot.h"
+#include "library/libraryindex.h"
 #include "itemtree.h"
 #include "frame/navigation.h"
 #include "shell/shell.h"
@@ -215,16 +215,16 @@ void TestMainPageKeys::subPageAsksNoLibraryQuery()
     QTRY_COMPARE(tabStates(home).size(), 1);
     QObject *homeView = tabStates(home).first();
     QTRY_VERIFY(homeView->property("status").toInt() != 0);
-    QTRY_COMPARE(ReplyPorts::instance().pendingCount(), 0);
+    QTRY_COMPARE(m_root.libraryIndex()->pendingCount(), 0);
 
-    const qint64 before = ReplyPorts::instance().openedCount();
+    const qint64 before = m_root.libraryIndex()->openedCount();
     openPage(page);
     auto *top = stack->property("currentItem").value<QQuickItem *>();
     QVERIFY(top && top != home);
     QVERIFY(visibleItem(QStringLiteral("sideBackButton")));
     // Queued work of the build (indexing is started after the current event).
     QTest::qWait(50);
-    const qint64 calls = ReplyPorts::instance().openedCount() - before;
+    const qint64 calls = m_root.libraryIndex()->openedCount() - before;
     qInfo("index calls when opening the %s: %lld", qPrintable(page), calls);
     QCOMPARE(calls, 0);
     QVERIFY(tabStates(top).isEmpty());

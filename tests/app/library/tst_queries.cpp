@@ -118,6 +118,10 @@ void TestQueries::emptyFolderGivesNoGroup()
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     QVERIFY(QDir(empty.path()).mkpath("Music") && QDir(empty.path()).mkpath("Pictures"));
+    // Indexing started by an earlier test reads the home when it starts: it
+    // is let start and end before the home changes.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(ReplyPorts::instance().pendingCount(), 0, 10000);
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME");
     qputenv("HOME", empty.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (empty.path() + "/.config").toUtf8());
@@ -157,9 +161,15 @@ void TestQueries::onlyABuildStartsIndexing()
     // The indexing is started after the current event: one call for the
     // data directory, one for the folder.
     const qint64 before = ReplyPorts::instance().openedCount();
-    QTest::qWait(50);
+    if (indexes) {
+        QTRY_COMPARE_WITH_TIMEOUT(ReplyPorts::instance().openedCount() - before, 2, 10000);
+    } else {
+        // A time: no call is to be made, and no state tells when it would
+        // have been (a build makes its first one within the next event).
+        QTest::qWait(50);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ReplyPorts::instance().pendingCount(), 0, 10000);
     QCOMPARE(ReplyPorts::instance().openedCount() - before, indexes ? 2 : 0);
-    QTRY_COMPARE(ReplyPorts::instance().pendingCount(), 0);
 }
 
 void TestQueries::showsAreTheUntitledFolderGroup()
@@ -227,13 +237,7 @@ void TestQueries::lyricPathSlotAndStatus()
     const int id = int(item.ixd.id);
     awaitTask(setlrcpath(id, QStringLiteral("/lyrics/rock.lrc")));
     // The store itself is left to run; it lands shortly after.
-    QString stored;
-    for (int i = 0; i < 100 && stored.isEmpty(); ++i) {
-        stored = awaitTask(getlrcpath(id));
-        if (stored.isEmpty())
-            QTest::qWait(20);
-    }
-    QCOMPARE(stored, QStringLiteral("/lyrics/rock.lrc"));
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(id)), QStringLiteral("/lyrics/rock.lrc"), 10000);
     QCOMPARE(awaitTask(getlrcpath(-1)), QString());
 
     const astatus status = awaitTask(getstatus());

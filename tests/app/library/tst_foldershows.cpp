@@ -359,12 +359,11 @@ void TestFolderShows::pickerCancelledAndChosen()
     window.show();
     const auto openDialog = [&window]() -> QObject * {
         QObject *dialog = nullptr;
-        for (int i = 0; i < 200 && !dialog; ++i) {
+        const auto found = [&] {
             dialog = window.findChild<QObject *>(QStringLiteral("PickFilesDialog"));
-            if (!dialog)
-                QTest::qWait(10);
-        }
-        return dialog;
+            return dialog != nullptr;
+        };
+        return QTest::qWaitFor(found, 10000) ? dialog : nullptr;
     };
 
     auto cancelled = PickFiles(&engine, &window);

@@ -132,6 +132,10 @@ void TestQueries::emptyFolderGivesNoGroup()
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     QVERIFY(QDir(empty.path()).mkpath("Music") && QDir(empty.path()).mkpath("Pictures"));
+    // Indexing started by an earlier test reads the home when it starts: it
+    // is let start and end before the home changes.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 10000);
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME");
     qputenv("HOME", empty.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (empty.path() + "/.config").toUtf8());
@@ -185,9 +189,15 @@ void TestQueries::onlyABuildStartsIndexing()
     // The indexing is started after the current event: one call for the
     // folder (the data directory is known).
     const qint64 before = m_index->openedCount();
-    QTest::qWait(50);
-    QCOMPARE(m_index->openedCount() - before, indexes ? 1 : 0);
+    if (indexes) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_index->openedCount() - before, 1, 10000);
+    } else {
+        // A time: no call is to be made, and no state tells when it would
+        // have been (a build makes its first one within the next event).
+        QTest::qWait(50);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 120000);
+    QCOMPARE(m_index->openedCount() - before, indexes ? 1 : 0);
 }
 
 void TestQueries::aWarmTabAsksOnce_data()
@@ -294,13 +304,7 @@ void TestQueries::lyricPathSlotAndStatus()
     const int id = int(item.ixd.id);
     awaitTask(setlrcpath(*m_index, id, QStringLiteral("/lyrics/rock.lrc")));
     // The store itself is left to run; it lands shortly after.
-    QString stored;
-    for (int i = 0; i < 100 && stored.isEmpty(); ++i) {
-        stored = awaitTask(getlrcpath(*m_index, id));
-        if (stored.isEmpty())
-            QTest::qWait(20);
-    }
-    QCOMPARE(stored, QStringLiteral("/lyrics/rock.lrc"));
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(*m_index, id)), QStringLiteral("/lyrics/rock.lrc"), 10000);
     QCOMPARE(awaitTask(getlrcpath(*m_index, -1)), QString());
 
     const astatus status = awaitTask(getstatus(*m_index));

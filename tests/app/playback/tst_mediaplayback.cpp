@@ -113,13 +113,15 @@ void TestMediaPlayback::pictureStopsTheAdvanceAndNextMediaOpensPaused()
     QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), m_photo, playTimeout);
     QVERIFY(!media->isplaying());
     QVERIFY(media->holdPaused());
-    // Pictures don't end.
+    // Pictures don't end. A time: nothing is to happen, and no state tells
+    // when it would have; longer than the other files here last.
     QTest::qWait(2500);
     QCOMPARE(media->loadedPath(), m_photo);
 
     media->StartNext();
     QCOMPARE(media->loadedPath(), m_other);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->PlayerCurrentduration() - 2600000) < 100000, playTimeout);
+    // A time: once the file is open (its length known), it is not to start.
     QTest::qWait(500);
     QVERIFY(!media->isplaying());
     QVERIFY(!media->currentPlayer()->mediaPlayer()->playing());
@@ -132,6 +134,9 @@ void TestMediaPlayback::pictureStopsTheAdvanceAndNextMediaOpensPaused()
     QCOMPARE(media->loadedPath(), m_photo);
     media->StartPrevious();
     QCOMPARE(media->loadedPath(), m_a);
+    // Once it is open (its length known), it is not to start: a time, as
+    // above.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->PlayerCurrentduration() - 1500000) < 100000, playTimeout);
     QTest::qWait(500);
     QVERIFY(!media->isplaying()); // the picture between paused it again
 }

@@ -114,6 +114,8 @@ qint64 TestPlayerKeys::settled()
 {
     qint64 seen = -1;
     QDeadlineTimer deadline(timeout);
+    // A position is settled when it has not moved for five looks in a row;
+    // the step between looks is a time by nature.
     for (int still = 0; still < 5 && !deadline.hasExpired();) {
         QTest::qWait(50);
         const qint64 now = m_media->PlayerPoistionlistener();
@@ -205,6 +207,7 @@ void TestPlayerKeys::modifiersAreIgnored()
     key(Qt::Key_Space, false, Qt::ShiftModifier);
     key(Qt::Key_D, false, Qt::AltModifier);
     key(Qt::Key_W, false, Qt::MetaModifier);
+    // A time: nothing is to change, and no state tells when it would have.
     QTest::qWait(300);
     QCOMPARE(m_media->loadedPath(), path);
     QVERIFY(!m_media->isplaying());
@@ -232,6 +235,7 @@ void TestPlayerKeys::arrowsPageTheStrip()
     key(back);
     QTRY_COMPARE(m_media->loadedPath(), m_songs[marked]);
     key(forward, false, Qt::ShiftModifier);
+    // A time: nothing is to open, and no state tells when it would have.
     QTest::qWait(200);
     QCOMPARE(m_media->loadedPath(), m_songs[marked]);
 }

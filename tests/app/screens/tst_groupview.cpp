@@ -215,7 +215,13 @@ void TestGroupView::status()
 void TestGroupView::everyBuildAsksAgain()
 {
     int calls = 0;
-    const GroupViewConfig config = configAnswering([] { return GroupedList{{"a"}, {group("a", 1)}}; }, &calls);
+    int answers = 0;
+    const GroupViewConfig config = configAnswering(
+        [&answers] {
+            ++answers;
+            return GroupedList{{"a"}, {group("a", 1)}};
+        },
+        &calls);
     for (int build = 1; build <= 2; ++build) {
         GroupViewState view;
         view.setIndex(&m_index);
@@ -232,7 +238,8 @@ void TestGroupView::everyBuildAsksAgain()
         view.componentComplete();
     }
     QTRY_COMPARE(calls, 3);
-    QTest::qWait(30);
+    // Its answer comes back after it went.
+    QTRY_COMPARE(answers, 3);
 }
 
 void TestGroupView::withoutAnIndexNothingIsAsked()
@@ -316,12 +323,14 @@ void TestGroupView::updateInPlace()
 void TestGroupView::refreshFollowsTheIndex()
 {
     int calls = 0;
+    int answers = 0;
     int albums = 1;
     bool fail = false;
     GroupViewState view;
     view.setIndex(&m_index);
     view.setConfig(configAnswering(
         [&] {
+            ++answers;
             if (fail)
                 throw std::runtime_error("index busy");
             return GroupedList{{"2024"}, {group("2024", albums)}};
@@ -360,11 +369,12 @@ void TestGroupView::refreshFollowsTheIndex()
     fail = true;
     emit changes.indexChanged();
     QTRY_COMPARE(calls, 5);
-    QTest::qWait(20);
+    QTRY_COMPARE(answers, 5);
     QCOMPARE(view.status(), GroupViewState::Ready);
     QCOMPARE(view.rows()->groups().value(0).items.size(), 6);
 
-    // An opened item moves only the history.
+    // An opened item moves only the history. A time: no query is to start,
+    // and no state tells when one would have (longer than a query's answer).
     emit changes.historyChanged();
     QTest::qWait(30);
     QCOMPARE(calls, 5);

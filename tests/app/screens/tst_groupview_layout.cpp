@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 NamedGroup group(const QString &name, int items)
@@ -130,6 +131,8 @@ void TestGroupViewLayout::cardsGetTheGridSize()
             rootItem->setVisible(true);
         else if (step == "answer")
             QTRY_VERIFY(answered);
+        // A turn of the event loop between steps, so the view sees each one
+        // apart; nothing is waited for.
         QTest::qWait(1);
     }
     QTRY_COMPARE(state->status(), GroupViewState::Ready);
@@ -187,7 +190,8 @@ void TestGroupViewLayout::refreshKeepsThePlace()
     groups[2].items.append(groups[2].items.first());
     state->refresh();
     QTRY_COMPARE(state->rows()->groups().size(), 14);
-    QTest::qWait(20);
+    // Once the view has laid the new rows out.
+    QVERIFY(QQuickTest::qWaitForPolish(view->window(), 10000));
     QVERIFY(headingOf("g6"));
     QCOMPARE(headingOf("g6")->mapToScene(QPointF()).y(), at);
 }

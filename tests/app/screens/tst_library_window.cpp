@@ -174,6 +174,8 @@ void TestLibraryWindow::tabs()
 
 void TestLibraryWindow::saveScreenshot(int tab)
 {
+    // A time: only the saved picture depends on it (the cards' fade-ins
+    // end); nothing is asserted on it.
     QTest::qWait(300);
     const QString shots = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(shots);

@@ -5,6 +5,7 @@
 #include "frame/hoverlaystate.h"
 #include "frame/overlays.h"
 
+#include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +81,8 @@ void TestHoverlay::defaults()
 void TestHoverlay::hiddenAtStart()
 {
     QVERIFY(!m_state->shown());
+    // A time: nothing is to happen, and no state tells when it would have.
+    // Past a whole delay, so a timer started by mistake would have fired.
     QTest::qWait(2 * delay);
     QVERIFY(!m_state->shown());
 }
@@ -127,13 +130,23 @@ void TestHoverlay::hiddenAfterTheLastActivity()
 void TestHoverlay::activityPostponesHiding()
 {
     QSignalSpy shown(m_state, &HoverlayState::shownChanged);
-    // Activity more often than the delay keeps it shown throughout.
+    // Activity more often than the delay keeps it shown throughout: a time,
+    // as what is checked is that the overlay does not hide in between. Only
+    // what the clock allows is asserted: a busy machine may stretch a pause
+    // past the delay, and then hiding is right.
+    QElapsedTimer sinceMove;
+    bool stretched = false;
     for (int i = 0; i < 6; ++i) {
+        sinceMove.start();
         QTest::mouseMove(m_window, QPoint(50 + i, 50));
         QTest::qWait(delay / 3);
-        QVERIFY(m_state->shown());
+        if (sinceMove.elapsed() < delay)
+            QVERIFY(m_state->shown());
+        else
+            stretched = true;
     }
-    QCOMPARE(shown.count(), 1);
+    if (!stretched)
+        QCOMPARE(shown.count(), 1);
     QTRY_VERIFY(!m_state->shown());
 }
 
@@ -145,10 +158,20 @@ void TestHoverlay::keptWhileTheFlagIsSet()
     m_overlays->setKeepOverlay(true);
     // The firing that finds the flag set keeps the overlay and asks for the
     // flag to be cleared a delay later; it is cleared, and only a firing
-    // after that hides.
+    // after that hides. Seen when the flag is cleared, whatever the machine's
+    // pace.
+    int shownWhenCleared = -1;
+    qsizetype changesWhenCleared = -1;
+    QObject watch;
+    connect(m_overlays, &Overlays::keepOverlayChanged, &watch, [&] {
+        if (!m_overlays->keepOverlay()) {
+            shownWhenCleared = m_state->shown();
+            changesWhenCleared = shown.count();
+        }
+    });
     QTRY_VERIFY(!m_overlays->keepOverlay());
-    QVERIFY(m_state->shown());
-    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shownWhenCleared, 1);
+    QCOMPARE(changesWhenCleared, 1);
     QTRY_VERIFY(!m_state->shown());
     QCOMPARE(flag.count(), 2);
     QCOMPARE(shown.count(), 2);
@@ -160,8 +183,6 @@ void TestHoverlay::flagSharedByAllOverlays()
     other.setOverlays(m_overlays);
     other.setHideAfter(delay);
     other.setSize(QSizeF(400, 300));
-    // Longer delays here: the check between the first firing and the
-    // clearing needs room.
     const int longer = 400;
     m_overlays->setKeepFor(longer);
     m_state->setHideAfter(longer);
@@ -169,11 +190,17 @@ void TestHoverlay::flagSharedByAllOverlays()
     m_state->redelay();
     other.redelay();
     m_overlays->setKeepOverlay(true);
-    // Both hide timers fire while the flag is set: both overlays stay.
-    QTest::qWait(longer * 3 / 2);
-    QVERIFY(m_state->shown());
-    QVERIFY(other.shown());
+    // Both hide timers fire while the flag is set: both overlays are still
+    // shown when the flag is cleared (seen at that moment, whatever the
+    // machine's pace), and hide after.
+    int bothShownWhenCleared = -1;
+    QObject watch;
+    connect(m_overlays, &Overlays::keepOverlayChanged, &watch, [&] {
+        if (!m_overlays->keepOverlay())
+            bothShownWhenCleared = m_state->shown() && other.shown();
+    });
     QTRY_VERIFY(!m_overlays->keepOverlay());
+    QCOMPARE(bothShownWhenCleared, 1);
     QTRY_VERIFY(!m_state->shown() && !other.shown());
 }
 

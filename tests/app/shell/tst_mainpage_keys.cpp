@@ -154,6 +154,8 @@ void TestMainPageKeys::searchKey()
         QVERIFY(field);
         QCOMPARE(field->objectName(), QStringLiteral("searchField"));
     } else {
+        // A time: the dialog is not to open, and no state tells when it
+        // would have.
         QTest::qWait(100);
         QVERIFY(!openSearchDialog());
     }
@@ -223,6 +225,7 @@ void TestMainPageKeys::subPageAsksNoLibraryQuery()
     QVERIFY(top && top != home);
     QVERIFY(visibleItem(QStringLiteral("sideBackButton")));
     // Queued work of the build (indexing is started after the current event).
+    // A time: no call is to be made, and no state tells when it would have.
     QTest::qWait(50);
     const qint64 calls = m_root.libraryIndex()->openedCount() - before;
     qInfo("index calls when opening the %s: %lld", qPrintable(page), calls);

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 class TestWindowFrame : public QObject
 {
@@ -35,6 +36,7 @@ private:
     QQuickItem *item(const QString &name) const;
     QPoint globalCentre(const QString &name) const;
     static void xdotool(const QStringList &args);
+    void waitForLayout() const;
 
     QQuickWindow *m_window = nullptr;
 };
@@ -62,7 +64,17 @@ void TestWindowFrame::init()
     m_window->setGeometry(mainwindow::geometry);
     QTRY_COMPARE(m_window->geometry(), mainwindow::geometry);
     m_window->requestActivate();
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitForWindowActive(m_window, 10000));
+    waitForLayout();
+}
+
+// The window as the window manager left it, laid out: its content fills it
+// and nothing waits to be polished, so an item's place read now is where the
+// pointer will land.
+void TestWindowFrame::waitForLayout() const
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->contentItem()->size(), m_window->size().toSizeF(), 10000);
+    QVERIFY(QQuickTest::qWaitForPolish(m_window, 10000));
 }
 
 QQuickItem *TestWindowFrame::item(const QString &name) const
@@ -80,7 +92,10 @@ QPoint TestWindowFrame::globalCentre(const QString &name) const
 }
 
 // The real pointer; each step is followed by a moment for the window and
-// the window manager to see it.
+// the window manager to see it. A time, not a state: the window manager is
+// another process, and nothing in this one tells when it has seen a step
+// (a drag it took over reaches this process only as its end result); the
+// tests wait on the window's state after the whole gesture.
 void TestWindowFrame::xdotool(const QStringList &args)
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
@@ -89,15 +104,15 @@ void TestWindowFrame::xdotool(const QStringList &args)
 
 void TestWindowFrame::screenshotOfTheHomeLayout()
 {
-    QTest::qWait(300);
-    const QImage shot = m_window->grabWindow();
+    // Once the header band is drawn.
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = m_window->grabWindow()).pixelColor(640, 140).lightness() > 20, 10000);
     QCOMPARE(shot.size(), QSize(1280, 720) * m_window->devicePixelRatio());
     const QString dir = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + "/screenshots";
     QDir().mkpath(dir);
     QVERIFY(shot.save(dir + "/home-layout.png"));
     // The page surface is black; the header band is lighter than it.
     QCOMPARE(shot.pixelColor(640, 500), QColor(Qt::black));
-    QVERIFY(shot.pixelColor(640, 140).lightness() > 20);
 }
 
 void TestWindowFrame::edgeResizes()
@@ -127,7 +142,8 @@ void TestWindowFrame::moveAreaMoves()
         xdotool({"mousemove", QString::number(start.x() + 20 * step), QString::number(start.y() + 10 * step)});
     }
     // The window follows the pointer; the window manager tells its place
-    // when the button is released.
+    // when the button is released. The button is held a moment first: a
+    // time, for the window manager, like the steps above.
     QTest::qWait(200);
     xdotool({"mouseup", "1"});
     QTRY_VERIFY2(m_window->position() != before, "the window did not move");
@@ -139,6 +155,8 @@ void TestWindowFrame::moveAreaMoves()
     // pointer goes on, and a double click right away maximises it.
     const QPoint inMoveArea = m_window->mapToGlobal(QPoint(500, 20));
     xdotool({"mousemove", QString::number(inMoveArea.x()), QString::number(inMoveArea.y())});
+    // A time: what is checked is that the window does not follow the
+    // pointer, and no state tells when it would have.
     QTest::qWait(300);
     QCOMPARE(m_window->position(), before + moved);
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
@@ -162,7 +180,7 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
     QCOMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
 
     // Pressing it still toggles the real state: the window is restored.
-    QTest::qWait(200);
+    waitForLayout();
     const QPoint button = globalCentre("maximizeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});
@@ -171,7 +189,7 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
     QCOMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
 
     // And pressed again it maximises, and its icon follows.
-    QTest::qWait(200);
+    waitForLayout();
     const QPoint again = globalCentre("maximizeButton");
     xdotool({"mousemove", QString::number(again.x()), QString::number(again.y())});
     xdotool({"click", "1"});
@@ -185,7 +203,6 @@ void TestWindowFrame::closeButtonCallsTheCloseAction()
     WindowFrame *frame = m_root.windowFrame();
     const auto exitProcess = frame->exitAction;
     frame->exitAction = [&] { ++closed; };
-    QTest::qWait(200);
     const QPoint button = globalCentre("closeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});

@@ -1,6 +1,6 @@
 #include "indeximageprovider.h"
 
-#include "indeximagesource.h"
+#include "library/indeximagesource.h"
 #include "library/embeddedimages.h"
 #include "library/libraryindex.h"
 

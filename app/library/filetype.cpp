@@ -1,7 +1,7 @@
 #include "filetype.h"
 
 #include "embeddedimages.h"
-#include "images/indeximagesource.h"
+#include "indeximagesource.h"
 #include "media_extensions.h"
 
 QString toString(FileType type)

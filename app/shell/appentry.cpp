@@ -13,5 +13,5 @@ QWindow *vorlane_app_start(const char *const *args, int count)
     // The one root of the process, kept to its end: views and queued work may
     // still reach its objects while the process ends.
     static Application *root = new Application;
-    return root->start(arguments);
+    return root->startUp(arguments);
 }

@@ -6,7 +6,7 @@
 #include "frame/windowframe.h"
 #include "images/imagerangestate.h"
 #include "images/indeximageprovider.h"
-#include "images/indeximagesource.h"
+#include "library/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
 #include "library/folders.h"
@@ -84,7 +84,7 @@ void Application::exposeToViews() const
     FolderStripSingleton::object = m_folderStrip.get();
 }
 
-QWindow *Application::start(const QStringList &args)
+QWindow *Application::startUp(const QStringList &args)
 {
     StartupSteps steps;
     steps.listeners = [] { listeners(); };
@@ -100,7 +100,7 @@ QWindow *Application::start(const QStringList &args)
         std::fputs(qUtf8Printable(line + QLatin1Char('\n')), stdout);
         std::fflush(stdout);
     };
-    steps.buildRoot = [this] { return buildRoot(); };
+    steps.buildRoot = [this] { return buildMainWindow(); };
     steps.loadMedia = [this](const QString &path) { m_media->loadMedia(path); };
     QWindow *window = runMain(args, steps);
     // The views follow the index from the first frame on; watching the
@@ -118,7 +118,7 @@ QWindow *Application::start(const QStringList &args)
     return window;
 }
 
-QWindow *Application::buildRoot()
+QWindow *Application::buildMainWindow()
 {
     QDirIterator fonts(QStringLiteral(":/vorlane/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
     while (fonts.hasNext())

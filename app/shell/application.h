@@ -46,13 +46,13 @@ public:
     FileRange *fileRange() const { return m_fileRange.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
-    QWindow *start(const QStringList &args);
+    QWindow *startUp(const QStringList &args);
 
     // Loads the fonts and the root view; the window is returned hidden.
-    QWindow *buildRoot();
+    QWindow *buildMainWindow();
 
     // Hands the long-lived objects to the views' names (Media, Navigation…);
-    // buildRoot does it first. For views loaded into an engine of one's own.
+    // buildMainWindow does it first. For views loaded into an engine of one's own.
     void exposeToViews() const;
 
 private:

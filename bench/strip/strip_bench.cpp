@@ -221,7 +221,7 @@ int main(int argc, char **argv)
 
     // Kept to the end of the process, as the program keeps its own.
     auto *root = new Application;
-    auto *window = qobject_cast<QQuickWindow *>(root->buildRoot());
+    auto *window = qobject_cast<QQuickWindow *>(root->buildMainWindow());
     if (!window)
         return 1;
     window->resize(1280, 800);

@@ -1,12 +1,22 @@
 // The application's composition root for a test process: built at first
-// use and kept to the end of the process, as the program keeps its own
-// (its views and queued work may still reach it while the process ends).
+// use and ended with the application object, as the program's own root is.
 #pragma once
 
 #include "shell/application.h"
 
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace testsupport {
+inline Application *root = nullptr;
+}
+
 inline Application &appRoot()
 {
-    static Application *root = new Application;
-    return *root;
+    if (!testsupport::root) {
+        testsupport::root = new Application;
+        qAddPostRoutine([] { delete std::exchange(testsupport::root, nullptr); });
+    }
+    return *testsupport::root;
 }

@@ -3,7 +3,7 @@
 // for bytes that are no picture, the height the view asks for, and the
 // provider's answers (percent-encoded ids, index failures as errors).
 #include "images/indeximageprovider.h"
-#include "images/indeximagesource.h"
+#include "library/indeximagesource.h"
 #include "library/embeddedimages.h"
 #include "library/libraryindex.h"
 

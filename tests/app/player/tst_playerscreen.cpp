@@ -55,7 +55,7 @@ void TestPlayerScreen::initTestCase()
     m_media = m_root.media();
     m_media->session().settings.audioOutput = "null";
     m_navigation = m_root.navigation();
-    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildMainWindow());
     QVERIFY(m_window);
     m_window->resize(1280, 800);
     m_window->show();

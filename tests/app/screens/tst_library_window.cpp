@@ -77,7 +77,7 @@ void TestLibraryWindow::initTestCase()
 
     Media *media = m_root.media();
     media->session().settings.audioOutput = QStringLiteral("null");
-    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildMainWindow());
     QVERIFY(m_window);
     m_window->resize(1280, 800);
     m_window->show();

@@ -43,7 +43,7 @@ private:
 
 void TestMainPageKeys::initTestCase()
 {
-    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildMainWindow());
     QVERIFY(m_window);
     m_navigation = m_root.navigation();
     QCOMPARE(m_navigation->depth(), 1);

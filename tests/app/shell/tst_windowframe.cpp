@@ -4,7 +4,7 @@
 // the maximise-or-restore button restores it, minimise minimises and close
 // calls the close action. Saves a screenshot of the home layout.
 #include "mainwindow.h"
-#include "approot.h"
+#include "shell/application.h"
 #include "frame/windowframe.h"
 
 #include "itemtree.h"
@@ -19,8 +19,12 @@
 class TestWindowFrame : public QObject
 {
     Q_OBJECT
-    // The application, as the program builds it.
-    Application &m_root = appRoot();
+    // The application, as the program builds it, kept to the end of the
+    // process as the program keeps its own: after the window manager has
+    // moved the window, ending the views at exit crashes inside Qt Quick
+    // (a pointer handler's grab outlives its item), which the program never
+    // does (it ends without tearing its views down).
+    Application &m_root = *new Application;
 
 private slots:
     void initTestCase();
@@ -43,7 +47,7 @@ private:
 
 void TestWindowFrame::initTestCase()
 {
-    m_window = qobject_cast<QQuickWindow *>(m_root.buildRoot());
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildMainWindow());
     QVERIFY(m_window);
     // As the runner shows it: frameless, placed, titled.
     mainwindow::present(m_window);

@@ -42,6 +42,15 @@ public:
         m_pending.remove(id);
     }
 
+    // Every pending port, taken out of the table.
+    QList<std::shared_ptr<PortState>> takeAll()
+    {
+        std::lock_guard lock(m_mutex);
+        QList<std::shared_ptr<PortState>> all = m_pending.values();
+        m_pending.clear();
+        return all;
+    }
+
     qsizetype pendingCount() const
     {
         std::lock_guard lock(m_mutex);
@@ -67,6 +76,15 @@ void PortState::complete()
     done = true;
     if (auto resume = std::exchange(waiter, {}))
         resume.resume();
+}
+
+void PortState::abandon() noexcept
+{
+    try {
+        throw BridgeError(QStringLiteral("CLIENT_CLOSED"), QStringLiteral("the index client closed before the reply came"));
+    } catch (...) {
+        m_error = std::current_exception();
+    }
 }
 
 void PortState::takeError(const utils_reply &reply) noexcept
@@ -122,9 +140,17 @@ ReplyPorts::ReplyPorts()
 
 ReplyPorts::~ReplyPorts()
 {
-    std::lock_guard lock(registrationMutex);
-    if (registered.lock() == m_table)
-        registered.reset();
+    {
+        std::lock_guard lock(registrationMutex);
+        if (registered.lock() == m_table)
+            registered.reset();
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    for (std::shared_ptr<replyports::PortState> &state : m_table->takeAll()) {
+        state->abandon();
+        if (app)
+            QMetaObject::invokeMethod(app, [state = std::move(state)] { state->complete(); }, Qt::QueuedConnection);
+    }
 }
 
 qint64 ReplyPorts::add(std::shared_ptr<replyports::PortState> state)

@@ -45,6 +45,9 @@ public:
     // The reply is there: resumes the waiting coroutine, unless the port was
     // closed meanwhile.
     void complete();
+    // The client went before the reply came: the call fails with
+    // CLIENT_CLOSED. Never throws.
+    void abandon() noexcept;
 
     bool done = false;
     bool closed = false;
@@ -140,7 +143,8 @@ class ReplyPorts
 public:
     // Registers this table as the one postReply delivers to.
     ReplyPorts();
-    // Clears the registration: ports still pending never complete.
+    // Clears the registration; calls still pending fail (CLIENT_CLOSED),
+    // right after the current event, so no coroutine is left waiting.
     ~ReplyPorts();
     ReplyPorts(const ReplyPorts &) = delete;
     ReplyPorts &operator=(const ReplyPorts &) = delete;

@@ -8,9 +8,6 @@ Item {
 
     // The view made for what shows now; null while nothing does.
     readonly property Item view: loader.item
-    // Set by a host that fills the window with the video and lays nothing
-    // opaque over it: the video may then be drawn beneath the scene.
-    property bool underlay: false
     readonly property bool underlaid: Media.playerVideoView.video && loader.item !== null && loader.item.underlaid
 
     implicitWidth: height * Media.playerVideoView.shownAspectRatio
@@ -25,7 +22,7 @@ Item {
     }
     Component {
         id: videoView
-        VideoView { surface: Media.videoSurface; underlay: now.underlay }
+        VideoView { surface: Media.videoSurface }
     }
     Component {
         id: imageView

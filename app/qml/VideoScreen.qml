@@ -33,7 +33,14 @@ FocusScope {
                 id: main
                 objectName: "playview"
                 anchors.fill: parent
-                underlay: screen.settled
+            }
+            // While the page is settled the video may be drawn beneath the
+            // scene (the view lays nothing opaque over it).
+            Binding {
+                target: main.view
+                property: "underlay"
+                value: screen.settled
+                when: Media.playerVideoView.video && main.view !== null
             }
             Text {
                 visible: Media.playerVideoView.empty

@@ -190,7 +190,8 @@ void TestBridgeClient::overlappingCallsCompleteIndependently()
 
 void TestBridgeClient::lateReplyOfAGoneClientIsDropped()
 {
-    // A call left waiting when its client goes (its coroutine never resumes).
+    // A call left waiting when its client goes fails: nothing is left
+    // waiting for a reply that no client will take.
     auto orphan = m_index->client().getindexbyquery(QStringLiteral("late:100"), QStringLiteral("old"));
     QCOMPARE(m_index->pendingCount(), 1);
     m_index = std::make_unique<LibraryIndex>(QStringLiteral(FAKE_UTILS));
@@ -201,6 +202,13 @@ void TestBridgeClient::lateReplyOfAGoneClientIsDropped()
     QCOMPARE(next.value(0).path, QStringLiteral("new"));
     QCOMPARE(m_index->openedCount(), 1);
     QCOMPARE(m_index->pendingCount(), 0);
+    QString orphanError;
+    try {
+        awaitTask(std::move(orphan));
+    } catch (const BridgeError &e) {
+        orphanError = e.code();
+    }
+    QCOMPARE(orphanError, QStringLiteral("CLIENT_CLOSED"));
 }
 
 void TestBridgeClient::folderListIsSharedAndKept()

@@ -29,13 +29,11 @@ QString Library::artistLabel(const QString &albumArtist)
 
 void Library::openArtist(const IDItem &item)
 {
+    QQmlEngine *engine = m_artistRoute ? qmlEngine(m_artistRoute) : nullptr;
+    if (!engine || !m_navigation)
+        return;
     auto *albums = new PendingItems;
     albums->wait(groupsOfGroup(item.ixd.albumArtist));
-    QQmlEngine *engine = m_artistRoute ? qmlEngine(m_artistRoute) : nullptr;
-    if (!engine || !m_navigation) {
-        delete albums;
-        return;
-    }
     QObject *page = m_artistRoute->createWithInitialProperties(
         {{QStringLiteral("albums"), QVariant::fromValue(albums)}, {QStringLiteral("item"), QVariant::fromValue(item)}});
     if (!page) {

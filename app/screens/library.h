@@ -14,7 +14,6 @@
 class LibraryChanges;
 class LibraryIndex;
 class Navigation;
-class QQmlEngine;
 
 // Built by the composition root with what it hands on; the views reach it
 // by name. UI thread only.

@@ -67,6 +67,7 @@ std::optional<std::int64_t> readableAfter(sql::Db &db, const std::string &sql, s
 // passed over.
 template <typename Take>
 std::int64_t readRowsAround(sql::Db &db, const std::string &sql, Take take) {
+    sql::Stmt(db.get(), sql); // throws when the schema itself cannot be read
     std::int64_t next = kFirstId, stretches = 0;
     while (stretches < kMaxDamagedStretches) {
         try {
@@ -118,6 +119,8 @@ Salvage salvageIndex(const std::string &dbPath) {
     try {
         sql::Db db(dbPath, SQLITE_OPEN_READONLY);
         configureConnection(db.get());
+        sql::Stmt(db.get(), "SELECT 1 FROM media, info"); // throws when the schema cannot be read
+        out.schemaRead = true;
         out.unreadable += readRowsAround(db, "SELECT id, text FROM info WHERE id >= ?1 ORDER BY id",
                                          [&](const sql::Stmt &st) { out.slots.emplace_back(st.i64(0), st.text(1)); });
         std::set<std::int64_t> linked;

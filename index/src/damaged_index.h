@@ -37,7 +37,8 @@ struct Salvage {
     };
     std::vector<Row> rows;                                 // opened or linked rows
     std::vector<std::pair<std::int64_t, std::string>> slots; // text slots: id, text
-    std::int64_t unreadable = 0;                           // rows or slots lost to the damage
+    std::int64_t unreadable = 0;                           // damaged stretches passed over
+    bool schemaRead = false; // false: nothing of the file could be read
 };
 
 // Reads what it can of the opened marks and text slots of the index at

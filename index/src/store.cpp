@@ -6,6 +6,7 @@
 #include "migrations.h"
 #include "runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -268,18 +269,22 @@ void Store::replaceDamaged(const std::string &found) {
     }
     const std::string aside = setAsideDamaged(dbPath());
     openForWriting();
-    std::string outcome;
-    try {
-        CarriedOver carried = carryOver(writeDb_, salvage);
-        outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
-                  std::to_string(carried.slots) + " text links";
-    } catch (const Failure &f) {
-        outcome = std::string("carried nothing over: ") + f.what();
+    std::string outcome = "nothing of it could be read";
+    if (salvage.schemaRead) {
+        try {
+            CarriedOver carried = carryOver(writeDb_, salvage);
+            outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
+                      std::to_string(carried.slots) + " text links";
+        } catch (const Failure &f) {
+            outcome = std::string("carried nothing over: ") + f.what();
+        }
     }
     if (salvage.unreadable > 0)
         outcome += " (" + std::to_string(salvage.unreadable) + " damaged stretches passed over)";
+    std::string what = found; // one line
+    std::replace(what.begin(), what.end(), '\n', ' ');
     std::fprintf(stderr, "utils: the index %s is damaged (%s); moved it to %s and started a new one; %s\n",
-                 dbPath().c_str(), found.c_str(), aside.c_str(), outcome.c_str());
+                 dbPath().c_str(), what.c_str(), aside.c_str(), outcome.c_str());
     changes_.bump(); // every page shows something else now
 }
 

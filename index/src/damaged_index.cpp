@@ -44,7 +44,8 @@ std::optional<std::int64_t> readableAfter(sql::Db &db, const std::string &sql, s
         return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
     };
     auto advance = [&](std::int64_t from, std::uint64_t by) {
-        return by >= distance(from, kLastId) ? kLastId : static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + by);
+        return by >= distance(from, kLastId) ? kLastId
+                                             : static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + by);
     };
     std::int64_t lo = bad, hi = bad;
     for (std::uint64_t step = 1;; step = step < (std::uint64_t{1} << 62) ? step * 2 : step) {
@@ -157,7 +158,8 @@ std::string setAsideDamaged(const std::string &dbPath) {
         aside = stamped + "-" + std::to_string(n);
     if (std::rename(dbPath.c_str(), aside.c_str()) != 0) {
         const int err = errno;
-        throw Failure("io", "cannot move the damaged index " + dbPath + " aside: " + std::generic_category().message(err),
+        throw Failure("io",
+                      "cannot move the damaged index " + dbPath + " aside: " + std::generic_category().message(err),
                       Value(std::int64_t{err}));
     }
     for (const char *suffix : {"-wal", "-shm"})
@@ -168,10 +170,11 @@ std::string setAsideDamaged(const std::string &dbPath) {
 CarriedOver carryOver(sql::Db &db, const Salvage &salvage) {
     CarriedOver carried;
     sql::Transaction tx(db);
-    sql::Stmt row(db.get(),
-                  "INSERT INTO media (id, FieldA, Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8, Field9,"
-                  " FieldB, FieldC, FieldD, FieldE, bad) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
-                  " -1, NULL, ?13, ?14) ON CONFLICT DO NOTHING");
+    sql::Stmt row(
+        db.get(),
+        "INSERT INTO media (id, FieldA, Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8, Field9,"
+        " FieldB, FieldC, FieldD, FieldE, bad) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
+        " -1, NULL, ?13, ?14) ON CONFLICT DO NOTHING");
     std::set<std::int64_t> rows;
     for (const auto &r : salvage.rows) {
         if (r.path.empty() || r.fields.size() != 10 || !statFile(r.path))

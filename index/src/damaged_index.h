@@ -35,10 +35,10 @@ struct Salvage {
         std::optional<std::int64_t> mark;
         std::int64_t bad = 0;
     };
-    std::vector<Row> rows;                                 // opened or linked rows
+    std::vector<Row> rows;                                   // opened or linked rows
     std::vector<std::pair<std::int64_t, std::string>> slots; // text slots: id, text
-    std::int64_t unreadable = 0;                           // damaged stretches passed over
-    bool schemaRead = false; // false: nothing of the file could be read
+    std::int64_t unreadable = 0;                             // damaged stretches passed over
+    bool schemaRead = false;                                 // false: nothing of the file could be read
 };
 
 // Reads what it can of the opened marks and text slots of the index at

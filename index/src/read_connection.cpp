@@ -58,11 +58,11 @@ void ReadConnection::beginCall(std::chrono::steady_clock::time_point deadline) {
 void ReadConnection::rethrow(const Failure &f) const {
     switch (stopped_) {
     case Stop::TimeLimit:
-        throw Failure("time_limit", "the query was stopped: it ran longer than " +
-                                        std::to_string(kReadTimeLimit.count()) + " s");
+        throw Failure("time_limit",
+                      "the query was stopped: it ran longer than " + std::to_string(kReadTimeLimit.count()) + " s");
     case Stop::HeapLimit:
-        throw Failure("memory_limit", "the query was stopped: it needed more than " +
-                                          std::to_string(kSqliteHeapLimit >> 20) + " MB");
+        throw Failure("memory_limit",
+                      "the query was stopped: it needed more than " + std::to_string(kSqliteHeapLimit >> 20) + " MB");
     case Stop::Unloading:
         throw Failure("cancelled", "the library is unloading");
     case Stop::None:

@@ -33,7 +33,8 @@ Db Db::immutable(const std::string &path) {
     std::string uri = "file:";
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : path) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+            c == '-' || c == '_' || c == '~') {
             uri += static_cast<char>(c);
         } else {
             uri += '%';

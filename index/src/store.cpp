@@ -97,8 +97,7 @@ void useWriteAheadLog(sql::Db &db) {
             return;
         sql::Stmt st(db.get(), "PRAGMA journal_mode=WAL");
         if (!st.step() || st.text(0) != "wal") // left as it was: another connection had it
-            throw Failure("sqlite", "cannot switch the index to write-ahead logging",
-                          Value(std::int64_t{SQLITE_BUSY}));
+            throw Failure("sqlite", "cannot switch the index to write-ahead logging", Value(std::int64_t{SQLITE_BUSY}));
     });
 }
 

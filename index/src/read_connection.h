@@ -34,12 +34,13 @@ namespace vorlane {
 
 // The bound on SQLite's heap (the process's copy of SQLite: its caches and
 // temporary tables, every connection together). The library's connections
-// keep at most a few hundred MB of cache between them (32 MB a reader, five
-// readers at most, 16 MB for the writer, a little more for sorting); a
-// clause that drives the heap past this is stopped. A process-wide hard
-// limit (sqlite3_hard_heap_limit64) would also fail the host's own use of
-// SQLite, so the check is made in the clause's own progress handler.
-inline constexpr std::int64_t kSqliteHeapLimit = std::int64_t{512} << 20;
+// keep at most 176 MB of cache between them (32 MB a reader, five readers at
+// most, 16 MB for the writer; reads go through a map of the file, so the
+// readers' caches rarely fill); a clause that drives the heap past this is
+// stopped. A process-wide hard limit (sqlite3_hard_heap_limit64) would also
+// fail the host's own use of SQLite, so the check is made in the clause's
+// own progress handler.
+inline constexpr std::int64_t kSqliteHeapLimit = std::int64_t{256} << 20;
 inline constexpr int kValueLengthLimit = 16 << 20;
 inline constexpr int kLikePatternLimit = 10000;
 inline constexpr int kProgressSteps = 1000;

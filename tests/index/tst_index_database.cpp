@@ -261,21 +261,30 @@ private slots:
     // library answers normally after.
     void hostileClause_data() {
         QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("code");
         QTest::newRow("counting without end")
             << u"EXISTS (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000000)"
-               " SELECT 1 FROM c WHERE x < 0)"_s;
+               " SELECT 1 FROM c WHERE x < 0)"_s
+            << u"time_limit"_s;
         QTest::newRow("a recursive table growing without end")
-            << u"id IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"_s;
+            << u"id IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"_s
+            << u"time_limit"_s;
+        QTest::newRow("a recursive table of long rows growing without end")
+            << u"Field1 IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+               " SELECT x || printf('%.*c', 900, 'x') FROM c)"_s
+            << u"memory_limit"_s;
         QTest::newRow("the table joined with itself")
             << u"id IN (SELECT a.id FROM media a, media b, media c, media d, media e"
-               " WHERE a.Field1 || b.Field1 || c.Field1 || d.Field1 || e.Field1 = 'none')"_s;
-        QTest::newRow("a 200 MB value") << u"length(randomblob(200000000)) > 0"_s;
-        QTest::newRow("the schema") << u"id IN (SELECT rootpage FROM sqlite_schema)"_s;
-        QTest::newRow("the text slots") << u"id IN (SELECT id FROM info)"_s;
-        QTest::newRow("the folders") << u"EXISTS (SELECT 1 FROM folders)"_s;
+               " WHERE a.Field1 || b.Field1 || c.Field1 || d.Field1 || e.Field1 = 'none')"_s
+            << u"time_limit"_s;
+        QTest::newRow("a 200 MB value") << u"length(randomblob(200000000)) > 0"_s << u"sqlite"_s;
+        QTest::newRow("the schema") << u"id IN (SELECT rootpage FROM sqlite_schema)"_s << u"sqlite"_s;
+        QTest::newRow("the text slots") << u"id IN (SELECT id FROM info)"_s << u"sqlite"_s;
+        QTest::newRow("the folders") << u"EXISTS (SELECT 1 FROM folders)"_s << u"sqlite"_s;
     }
     void hostileClause() {
         QFETCH(QString, clause);
+        QFETCH(QString, code);
         QTemporaryDir tmp;
         const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
         makeFiles(music, 60);
@@ -289,7 +298,7 @@ private slots:
                     client.symbol("wire_getindexbyquery"))(port, client.text(dataDir), client.text(clause));
             },
             30000);
-        QVERIFY2(!r.ok && r.code != u"timeout"_s, qPrintable(r.describe()));
+        QVERIFY2(!r.ok && r.code == code, qPrintable(r.describe()));
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
         Reply normal = client.getIndexByQuery(dataDir, QString::fromStdString(vorlane::clauses::search("song")));
         QVERIFY2(normal.ok, qPrintable(normal.describe()));

@@ -21,15 +21,16 @@ constexpr std::int64_t kLastId = std::numeric_limits<std::int64_t>::max();
 // Damaged stretches passed over before giving up on a table.
 constexpr int kMaxDamagedStretches = 1000;
 
-// Whether `sql` (rows with id >= ?1, in id order) reads its first row
-// (or finds none) from `from` on.
-bool readsFrom(sql::Db &db, const std::string &sql, std::int64_t from) {
+// Whether `probe` (the first row with id >= ?1) reads that row (or finds
+// none) from `from` on.
+bool readsFrom(sql::Stmt &probe, std::int64_t from) {
     try {
-        sql::Stmt st(db.get(), sql + " LIMIT 1");
-        st.bind(1, from);
-        st.step();
+        probe.bind(1, from);
+        probe.step();
+        probe.reset();
         return true;
     } catch (const Failure &) {
+        probe.reset();
         return false;
     }
 }
@@ -39,6 +40,7 @@ bool readsFrom(sql::Db &db, const std::string &sql, std::int64_t from) {
 // holds neighbouring rows): steps grow until reading works, then halve back
 // to the first id that reads.
 std::optional<std::int64_t> readableAfter(sql::Db &db, const std::string &sql, std::int64_t bad) {
+    sql::Stmt probe(db.get(), sql + " LIMIT 1");
     // Distances in unsigned arithmetic: ids span the whole signed range.
     auto distance = [](std::int64_t from, std::int64_t to) {
         return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
@@ -50,7 +52,7 @@ std::optional<std::int64_t> readableAfter(sql::Db &db, const std::string &sql, s
     std::int64_t lo = bad, hi = bad;
     for (std::uint64_t step = 1;; step = step < (std::uint64_t{1} << 62) ? step * 2 : step) {
         hi = advance(lo, step);
-        if (readsFrom(db, sql, hi))
+        if (readsFrom(probe, hi))
             break;
         if (hi == kLastId)
             return std::nullopt;
@@ -58,7 +60,7 @@ std::optional<std::int64_t> readableAfter(sql::Db &db, const std::string &sql, s
     }
     while (distance(lo, hi) > 1) {
         const std::int64_t mid = advance(lo, distance(lo, hi) / 2);
-        (readsFrom(db, sql, mid) ? hi : lo) = mid;
+        (readsFrom(probe, mid) ? hi : lo) = mid;
     }
     return hi;
 }

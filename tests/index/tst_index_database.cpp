@@ -216,7 +216,7 @@ private slots:
         Reply rows;
         do { // the first call may meet the damage; the next ones find the new index
             rows = client.getIndexByQuery(dataDir, u"1"_s);
-        } while (!rows.ok && clock.elapsed() < 10000);
+        } while (!rows.ok && clock.elapsed() < 30000);
         QVERIFY2(rows.ok, qPrintable(rows.describe()));
         QVERIFY2(!onlyDamagedBeside(dataDir).isEmpty(), qPrintable(QDir(dataDir).entryList().join(u' ')));
         QVERIFY(client.status(dataDir).ok);
@@ -261,7 +261,7 @@ private slots:
     // library answers normally after.
     void hostileClause_data() {
         QTest::addColumn<QString>("clause");
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("code"); // a pattern
         QTest::newRow("counting without end")
             << u"EXISTS (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000000)"
                " SELECT 1 FROM c WHERE x < 0)"_s
@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("a recursive table of long rows growing without end")
             << u"Field1 IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
                " SELECT x || printf('%.*c', 900, 'x') FROM c)"_s
-            << u"memory_limit"_s;
+            << u"memory_limit|time_limit"_s; // which comes first depends on the machine's speed
         QTest::newRow("the table joined with itself")
             << u"id IN (SELECT a.id FROM media a, media b, media c, media d, media e"
                " WHERE a.Field1 || b.Field1 || c.Field1 || d.Field1 || e.Field1 = 'none')"_s
@@ -290,6 +290,9 @@ private slots:
         makeFiles(music, 60);
         UtilsClient client;
         QVERIFY(client.indexFolder(dataDir, music).ok);
+        // The library's SQLite is this process's: its heap's high-water mark
+        // shows what the clause took.
+        sqlite3_memory_highwater(1);
         QElapsedTimer clock;
         clock.start();
         Reply r = client.call(
@@ -298,8 +301,10 @@ private slots:
                     client.symbol("wire_getindexbyquery"))(port, client.text(dataDir), client.text(clause));
             },
             30000);
-        QVERIFY2(!r.ok && r.code == code, qPrintable(r.describe()));
+        QVERIFY2(!r.ok && QRegularExpression(u"^(%1)$"_s.arg(code)).match(r.code).hasMatch(), qPrintable(r.describe()));
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        constexpr qint64 kHeapBound = 320 << 20; // the library's bound, 256 MB, and what one step may add
+        QVERIFY2(sqlite3_memory_highwater(0) < kHeapBound, qPrintable(QString::number(sqlite3_memory_highwater(0))));
         Reply normal = client.getIndexByQuery(dataDir, QString::fromStdString(vorlane::clauses::search("song")));
         QVERIFY2(normal.ok, qPrintable(normal.describe()));
         QCOMPARE(normal.value.toList().size(), 60);

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "drop.h"
+#include "embeddedfonts.h"
 #include "frame/navigation.h"
 #include "frame/overlays.h"
 #include "frame/windowframe.h"
@@ -21,9 +22,7 @@
 #include "single.h"
 #include "startup.h"
 
-#include <QFontDatabase>
 #include <QLocale>
-#include <QDirIterator>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -120,9 +119,7 @@ QWindow *Application::startUp(const QStringList &args)
 
 QWindow *Application::buildMainWindow()
 {
-    QDirIterator fonts(QStringLiteral(":/vorlane/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
+    addEmbeddedFonts();
 
     // The one supported locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

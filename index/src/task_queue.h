@@ -10,7 +10,10 @@
 // hung network mount) is left behind, detached; its task is answered through
 // its `abandon`, every queued task through its `cancel`. What the threads use
 // of the queue lives in a block they share, so nothing is freed under a
-// thread left behind; the step itself holds what it uses.
+// thread left behind; the step itself holds what it uses. The library's
+// code, though, goes with dlclose: the application never closes the library
+// before the process ends, so such a thread ends with the process; a test
+// that closes it and goes on must not leave one behind.
 #pragma once
 
 #include <chrono>

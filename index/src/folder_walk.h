@@ -23,8 +23,8 @@ struct Candidate {
 struct FolderChanges {
     std::vector<Candidate> todo;    // media files that are new or changed (size, modification time)
     std::vector<std::int64_t> gone; // rows whose file is no longer there
-    std::int64_t found = 0;          // media files found
-    std::int64_t skipped = 0;        // media names passed over: not UTF-8, not a regular file, outside the folder
+    std::int64_t found = 0;         // media files found
+    std::int64_t skipped = 0;       // media names passed over: not UTF-8, not a regular file, outside the folder
     std::int64_t skippedFolders = 0; // folders that could not be opened (no access, gone)
     std::int64_t tooDeep = 0;        // folders below kMaxDepth, not entered
 };

@@ -216,12 +216,11 @@ std::int64_t IndexRun::writeEnd(sql::Db &db) {
         removed += db.changes();
     }
     if (countsChanged_) {
-        sql::Stmt st(db.get(),
-                     "INSERT INTO folders (path, files, skipped, skipped_folders, too_deep, indexed_at)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                     " ON CONFLICT(path) DO UPDATE SET files = excluded.files, skipped = excluded.skipped,"
-                     " skipped_folders = excluded.skipped_folders, too_deep = excluded.too_deep,"
-                     " indexed_at = excluded.indexed_at");
+        sql::Stmt st(db.get(), "INSERT INTO folders (path, files, skipped, skipped_folders, too_deep, indexed_at)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                               " ON CONFLICT(path) DO UPDATE SET files = excluded.files, skipped = excluded.skipped,"
+                               " skipped_folders = excluded.skipped_folders, too_deep = excluded.too_deep,"
+                               " indexed_at = excluded.indexed_at");
         auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
         st.bind(1, folder_).bind(2, found_).bind(3, skipped_).bind(4, skippedFolders_).bind(5, tooDeep_);

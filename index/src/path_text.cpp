@@ -20,8 +20,7 @@ std::string normalPath(const std::string &text) {
 bool isInside(const std::string &path, const std::string &folder) {
     if (folder == "/")
         return path.size() > 1 && path.front() == '/';
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 } // namespace vorlane

@@ -54,8 +54,7 @@ RegularFile::~RegularFile() {
         ::close(fd_);
 }
 
-RegularFile::RegularFile(RegularFile &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), stat_(other.stat_) {}
+RegularFile::RegularFile(RegularFile &&other) noexcept : fd_(std::exchange(other.fd_, -1)), stat_(other.stat_) {}
 
 RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
     if (this != &other) {

@@ -32,7 +32,11 @@ auto onPool(Fn fn) -> std::future<decltype(fn())> {
         return fut;
     }
     // A job left behind at unload has no port: whoever waits for it is left behind too.
-    readers().push(Task{[job] { (*job)(); return false; }, [job] { (*job)(); }, nullptr});
+    readers().push(Task{[job] {
+                            (*job)();
+                            return false;
+                        },
+                        [job] { (*job)(); }, nullptr});
     return fut;
 }
 

@@ -61,8 +61,7 @@ void answerQuietly(const std::function<void()> &fn) {
     try {
         if (fn)
             fn();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 } // namespace
 
@@ -127,9 +126,8 @@ void TaskQueue::run(const std::shared_ptr<Shared> &shared, std::size_t worker) {
         Task task;
         {
             std::unique_lock lock(shared->mutex);
-            shared->wake.wait(lock, [&] {
-                return shared->stopping || !shared->user.empty() || !shared->background.empty();
-            });
+            shared->wake.wait(lock,
+                              [&] { return shared->stopping || !shared->user.empty() || !shared->background.empty(); });
             if (shared->stopping)
                 return leave();
             auto &from = shared->user.empty() ? shared->background : shared->user;

@@ -209,7 +209,8 @@ UTILS_API void wire_marknget(int64_t port_, wire_uint_8_list *data_dir, wire_uin
     guarded(port_, [&] {
         std::string dir = text(a.get()), p = normalPath(text(b.get()));
         // The song being played: before any indexing step waiting in the queue.
-        submit(writer(), port_, [dir, p] { return markAndGetWrite(dir, p); }, Urgency::User);
+        submit(
+            writer(), port_, [dir, p] { return markAndGetWrite(dir, p); }, Urgency::User);
     });
 }
 
@@ -291,7 +292,8 @@ UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file) {
         if (!a)
             throw Failure("bad_argument", "no file given");
         std::string content = text(a->content), path = text(a->path);
-        submit(writer(), port_, [content, path] { return saveStoredFile(content, path); }, Urgency::User);
+        submit(
+            writer(), port_, [content, path] { return saveStoredFile(content, path); }, Urgency::User);
     });
 }
 

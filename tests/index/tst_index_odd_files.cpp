@@ -48,8 +48,8 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 // it), with `head` at its start and `tail` 1000 bytes before its end.
 bool writeSparse(const QString &path, qint64 size, const QByteArray &head = {}, const QByteArray &tail = {}) {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size) &&
-           f.seek(size - 1000) && f.write(tail) == tail.size();
+    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size) && f.seek(size - 1000) &&
+           f.write(tail) == tail.size();
 }
 
 QByteArray randomBytes(int n) {
@@ -193,8 +193,8 @@ private slots:
         QVERIFY(writeFile(song, mp3Frames(40)));
         UtilsClient lib;
         QVERIFY(lib.status(dataDir).ok); // the store is open: the mark waits for nothing else
-        auto index = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
-            lib.symbol("wire_indexfolder"));
+        auto index =
+            reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(lib.symbol("wire_indexfolder"));
         const int64_t run = lib.send([&](int64_t port) { index(port, lib.text(dataDir), lib.text(music)); });
         QThread::msleep(50);
         QElapsedTimer timer;
@@ -301,8 +301,8 @@ private slots:
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(tmp.path()));
         UtilsClient lib;
-        Reply r = call == u"marknget"      ? lib.markAndGet(dataDir, u"music/song.mp3"_s)
-                  : call == u"indexfolder" ? lib.indexFolder(dataDir, u"music"_s)
+        Reply r = call == u"marknget"        ? lib.markAndGet(dataDir, u"music/song.mp3"_s)
+                  : call == u"indexfolder"   ? lib.indexFolder(dataDir, u"music"_s)
                   : call == u"indexfromlist" ? lib.indexFromList(dataDir, u"music"_s, {u"song.mp3"_s})
                                              : lib.listOfGroups(u"music"_s);
         QDir::setCurrent(before);
@@ -319,8 +319,8 @@ private slots:
         QVERIFY(writeFile(tmp.path() + "/outside.mp3"_L1, mp3Frames(40)));
         QVERIFY(writeFile(tmp.path() + "/elsewhere/x.mp3"_L1, mp3Frames(40)));
         UtilsClient lib;
-        Reply r = lib.indexFromList(dataDir, music,
-                                    {music + "/../outside.mp3"_L1, u"../outside.mp3"_s, tmp.path() + "/elsewhere/x.mp3"_L1});
+        Reply r = lib.indexFromList(
+            dataDir, music, {music + "/../outside.mp3"_L1, u"../outside.mp3"_s, tmp.path() + "/elsewhere/x.mp3"_L1});
         QVERIFY2(r.ok, qPrintable(r.describe()));
         QCOMPARE(r.value.toLongLong(), 0);
         QCOMPARE(rowsNamed(lib, dataDir, u"outside.mp3"_s), QStringList{});

@@ -189,7 +189,8 @@ Reply UtilsClient::indexFolder(const QString &dataDir, const QString &folder, in
     return call([&](int64_t port) { f(port, text(dataDir), text(folder)); }, timeoutMs);
 }
 
-Reply UtilsClient::indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths, int timeoutMs) {
+Reply UtilsClient::indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths,
+                                 int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, wire_StringList *)>(
         "wire_indexfromlist");
     return call([&](int64_t port) { f(port, text(dataDir), text(folder), texts(paths)); }, timeoutMs);

@@ -35,15 +35,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A regular file (regular_file.h) as TagLib reads it, read-only, within a
-// budget of bytes and a deadline. Past either, every read comes back empty
+// A regular file (regular_file.h) as TagLib reads it, read-only, within the
+// limits (bytes, reads, a deadline). Past one, every read comes back empty
 // (as at the end of the file) and the read counts as failed: a parser that
 // scans for frames (TagLib's MPEG parser walks a whole file of zeros a
 // kilobyte at a time) gives up instead of holding its thread for minutes.
 class BoundedStream : public TagLib::IOStream {
 public:
     BoundedStream(const std::string &path, RegularFile file, ReadLimits limits)
-        : path_(path), file_(std::move(file)), bytesLeft_(limits.bytes), deadline_(Clock::now() + limits.time) {}
+        : path_(path), file_(std::move(file)), bytesLeft_(limits.bytes), readsLeft_(limits.reads),
+          deadline_(Clock::now() + limits.time) {}
 
     bool exceeded() const { return exceeded_; }
 
@@ -53,7 +54,8 @@ public:
         if (position_ >= size || length == 0)
             return {};
         length = std::min<unsigned long>(length, static_cast<unsigned long>(size - position_));
-        if (exceeded_ || static_cast<std::int64_t>(length) > bytesLeft_ || Clock::now() > deadline_) {
+        if (exceeded_ || static_cast<std::int64_t>(length) > bytesLeft_ || --readsLeft_ < 0 ||
+            Clock::now() > deadline_) {
             exceeded_ = true;
             return {};
         }
@@ -89,6 +91,7 @@ private:
     std::string path_;
     RegularFile file_;
     std::int64_t bytesLeft_;
+    int readsLeft_;
     Clock::time_point deadline_;
     long position_ = 0;
     bool exceeded_ = false;
@@ -312,10 +315,11 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limi
         TagLib::FileRef ref;
         if (stream)
             ref = TagLib::FileRef(stream.get(), true, TagLib::AudioProperties::Fast);
-        // Audio that TagLib finds no stream in (no sample rate: a damaged
-        // file, or noise under a known extension) cannot be played either.
+        // Audio that TagLib finds no stream in (no sample rate and no
+        // channels: a damaged file, or noise under a known extension) cannot
+        // be played either. Tracker modules have channels but no rate.
         const auto *props = ref.isNull() ? nullptr : ref.audioProperties();
-        const bool audioRead = props && props->sampleRate() > 0;
+        const bool audioRead = props && (props->sampleRate() > 0 || props->channels() > 0);
         if (stream && stream->exceeded()) {
             info.unreadable = true;
         } else if (!ref.isNull() && ref.file()->isValid() && (audioRead || kind == MediaKind::Video)) {

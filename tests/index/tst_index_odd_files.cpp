@@ -145,25 +145,27 @@ private slots:
     // Sparse files of zeros named like songs (nothing, a tag, or a second of
     // audio before the zeros): read within the bounds and counted unreadable.
     void zeroFilledSongs_data() {
+        QTest::addColumn<int>("megabytes");
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("zeros") << QByteArray() << QByteArray();
+        QTest::newRow("zeros") << 256 << QByteArray() << QByteArray();
         // An ID3v2 tag (empty, 100 bytes of padding) and then zeros.
-        QTest::newRow("tag, then zeros") << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x64", 10) + QByteArray(100, '\0')
+        QTest::newRow("tag, then zeros") << 256 << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x64", 10) + QByteArray(100, '\0')
                                          << QByteArray();
-        QTest::newRow("a second of audio, then zeros") << mp3Frames(40) << QByteArray();
-        // A lone frame header near the end: the parser's search for the last
-        // frame goes on through the zeros, until the read limits stop it.
-        QTest::newRow("audio, zeros, a stray frame header") << mp3Frames(40) << mp3Frames(1).left(4);
+        QTest::newRow("a second of audio, then zeros") << 256 << mp3Frames(40) << QByteArray();
+        // The limits on what one read of tags may cost, which stop a parser
+        // that scans past these checks, are tested in tst_tag_read_limits.
     }
     void zeroFilledSongs() {
+        QFETCH(int, megabytes);
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, tail);
         QTemporaryDir tmp;
         const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
         QVERIFY(QDir().mkpath(music));
         const QString zero = music + "/zero.mp3"_L1;
-        QVERIFY(writeSparse(zero, qint64(256) << 20, head, tail));
+        const qint64 size = qint64(megabytes) << 20;
+        QVERIFY(writeSparse(zero, size, head, tail));
         UtilsClient lib;
         QElapsedTimer timer;
         timer.start();
@@ -173,12 +175,11 @@ private slots:
         QVERIFY2(statusLabel(lib, dataDir).contains(u"1 unreadable file"_s), qPrintable(statusLabel(lib, dataDir)));
         Reply cover = lib.tagImage(zero, kBound);
         QVERIFY2(cover.ok && cover.value.toByteArray().isEmpty(), qPrintable(cover.describe()));
-        QVERIFY(QFile(zero).open(QIODevice::Append)); // changed: marknget reads it again
-        QVERIFY(QFile(zero).resize((qint64(256) << 20) + 1));
+        QVERIFY(QFile(zero).resize(size + 1)); // changed: marknget reads it again
         Reply marked = lib.markAndGet(dataDir, zero, kBound);
         QVERIFY2(marked.ok, qPrintable(marked.describe()));
         QCOMPARE(ixd::field(marked.value, ixd::Path).toString(), zero);
-        qInfo("index, cover and mark of a 256 MB file of zeros: %lld ms", timer.elapsed());
+        qInfo("index, cover and mark of a %d MB file of zeros: %lld ms", megabytes, timer.elapsed());
     }
 
     // The song being played is marked while a long indexing run holds the

@@ -606,6 +606,7 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
 // Odd files: a folder holding one 256 MB and one 1 GB sparse file of zeros
 // named .mp3 (a preallocated download), indexed into a fresh data dir.
 int runOdd(const char *libPath, const std::string &work) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is taken: the old code takes minutes
     namespace fs = std::filesystem;
     const std::string root = work + "/odd-files", music = root + "/music", song = root + "/playing.mp3";
     fs::remove_all(root);

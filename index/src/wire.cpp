@@ -306,7 +306,8 @@ UTILS_API void wire_wait_changes(int64_t port_, wire_uint_8_list *data_dir, wire
         std::vector<std::string> watched;
         if (b && b->ptr)
             for (int32_t i = 0; i < b->len; ++i)
-                watched.push_back(text(b->ptr[i]));
+                if (std::string f = text(b->ptr[i]); !f.empty()) // the paths it reports are stored ones
+                    watched.push_back(normalPath(f));
         // On the pool: opening the store and putting the watches in place
         // take a while; then the port waits with the change count, in no queue.
         auto once = std::make_shared<OncePort>(port_);

@@ -6,6 +6,7 @@
 #include "frame/windowframe.h"
 #include "images/imagerangestate.h"
 #include "images/indeximageprovider.h"
+#include "images/picturefileprovider.h"
 #include "library/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
@@ -133,6 +134,7 @@ QWindow *Application::buildMainWindow()
     // Owned by the engine.
     m_engine->addImageProvider(indexImageProviderId,
                                new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
+    m_engine->addImageProvider(pictureImageProviderId, new PictureFileProvider);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

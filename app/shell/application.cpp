@@ -14,6 +14,7 @@
 #include "library/folderstrip.h"
 #include "library/librarychanges.h"
 #include "library/libraryindex.h"
+#include "library/outsidepaths.h"
 #include "library/queries.h"
 #include "qmlsingletons.h"
 #include "screens/cardselection.h"
@@ -92,7 +93,9 @@ QWindow *Application::startUp(const QStringList &args)
     steps.single = [this](const QStringList &a) { single(a, m_shell.get()); };
     steps.attachOpenFileListener = [this] {
         QObject::connect(m_shell.get(), &Shell::openFileChanged, m_media.get(), [this] {
-            const QString path = m_shell->openFile();
+            // A second launch names its file against its own directory;
+            // what arrives relative is taken against this one.
+            const QString path = pathFromOutside(m_shell->openFile());
             if (!path.isEmpty())
                 m_media->loadMedia(path);
         });

@@ -26,7 +26,9 @@ QSize fittedInto(QSize size, QSize box)
 {
     if (size.width() <= box.width() && size.height() <= box.height())
         return size;
-    return size.scaled(box, Qt::KeepAspectRatio).expandedTo({1, 1});
+    const double scale = std::min(double(box.width()) / size.width(), double(box.height()) / size.height());
+    const QSize scaled(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+    return scaled.expandedTo({1, 1}).boundedTo(box);
 }
 
 qint64 pixels(QSize size)
@@ -86,11 +88,13 @@ QImage decode(QImageReader &reader, QSize requested)
     const QSize target = decodedSize(shown, requested);
     const QSize storedTarget = turned ? target.transposed() : target;
 
-    // A decoder that scales decodes at no more than twice the target in
-    // each direction (JPEG halves until the next halving would be too
-    // small); the others decode the whole picture first.
+    // A decoder that scales decodes at less than twice the target in each
+    // direction, but at no less than an eighth of the picture (JPEG halves
+    // up to three times while the result stays at least the target); the
+    // others decode the whole picture first.
     const bool scales = reader.supportsOption(QImageIOHandler::ScaledSize);
-    const QSize decoded = scales ? stored.boundedTo(storedTarget * 2) : stored;
+    const QSize eighth((stored.width() + 7) / 8, (stored.height() + 7) / 8);
+    const QSize decoded = scales ? stored.boundedTo(storedTarget * 2).expandedTo(eighth) : stored;
     if (pixels(decoded) > maxPictureSize)
         return {};
     allowAllocation(std::max(bytesFor(decoded, reader.imageFormat()), bytesFor(target, QImage::Format_ARGB32)));

@@ -109,7 +109,7 @@ void TestBridgeClient::loadFailureIsPrintedOnce_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("why");
     QTest::newRow("missing") << QByteArray() << "No such file";
-    QTest::newRow("not a library") << QByteArray("plain text, not a shared object\n") << "ELF";
+    QTest::newRow("not a library") << QByteArray(4096, 'x') << "invalid ELF header";
 }
 
 void TestBridgeClient::loadFailureIsPrintedOnce()

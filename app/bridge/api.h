@@ -28,7 +28,10 @@ std::unique_ptr<UtilsImpl> loadDll(const QString &path = utilsLibraryPath());
 class UtilsLoader
 {
 public:
-    explicit UtilsLoader(QString path = utilsLibraryPath()) : m_path(std::move(path)) {}
+    explicit UtilsLoader(QString path = utilsLibraryPath())
+        : m_path(std::move(path))
+    {
+    }
 
     // loadDll(path): the client, or BridgeError as loadDll throws it.
     std::unique_ptr<UtilsImpl> load();

@@ -38,7 +38,8 @@ int pixelsOf(double side, double pixelRatio, double factor, int most)
 
 QSize Thumbnails::screenDecodeSize(double screenWidth, double screenHeight, double pixelRatio)
 {
-    return {pixelsOf(screenWidth, pixelRatio, 1.0, zoomDecodeSide), pixelsOf(screenHeight, pixelRatio, 1.0, zoomDecodeSide)};
+    return {pixelsOf(screenWidth, pixelRatio, 1.0, zoomDecodeSide),
+            pixelsOf(screenHeight, pixelRatio, 1.0, zoomDecodeSide)};
 }
 
 QSize Thumbnails::zoomDecodeSize(double screenWidth, double screenHeight, double pixelRatio)

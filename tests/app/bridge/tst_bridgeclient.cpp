@@ -132,8 +132,8 @@ void TestBridgeClient::loadFailureIsPrintedOnce()
             QVERIFY_THROWS_EXCEPTION(BridgeError, broken.client());
         }
     });
-    const QStringList lines = QString::fromUtf8(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                  .filter(QStringLiteral("index library"));
+    const QStringList lines =
+        QString::fromUtf8(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("index library"));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(path) && lines.first().contains(why), qPrintable(lines.first()));
 }

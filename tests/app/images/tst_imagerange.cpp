@@ -274,13 +274,15 @@ void TestImageRange::newListChangesOnlyTheRowsThatChanged_data()
     QTest::addColumn<int>("removals");
     QTest::addColumn<int>("insertions");
     QTest::addColumn<bool>("reset");
-    QTest::newRow("the same files again") << QStringList{"/a", "/b", "/c"} << QStringList{"/a", "/b", "/c"} << 0 << 0 << false;
+    QTest::newRow("the same files again")
+        << QStringList{"/a", "/b", "/c"} << QStringList{"/a", "/b", "/c"} << 0 << 0 << false;
     QTest::newRow("one added between") << QStringList{"/a", "/c"} << QStringList{"/a", "/b", "/c"} << 0 << 1 << false;
     QTest::newRow("two gone apart, a run added")
         << QStringList{"/a", "/b", "/c", "/d"} << QStringList{"/a", "/c", "/e", "/f"} << 2 << 1 << false;
     QTest::newRow("every file new") << QStringList{"/a"} << QStringList{"/x", "/y", "/z"} << 1 << 1 << false;
     QTest::newRow("from nothing") << QStringList{} << QStringList{"/x", "/y"} << 0 << 1 << false;
-    QTest::newRow("kept files in another order") << QStringList{"/a", "/b"} << QStringList{"/b", "/a"} << 0 << 0 << true;
+    QTest::newRow("kept files in another order")
+        << QStringList{"/a", "/b"} << QStringList{"/b", "/a"} << 0 << 0 << true;
     QTest::newRow("a file listed twice") << QStringList{"/a"} << QStringList{"/a", "/b", "/a"} << 0 << 0 << true;
 }
 
@@ -320,7 +322,8 @@ void TestImageRange::markFollowsANewList_data()
     const QStringList folder{"/f/a.png", "/f/b.png", "/f/c.png"};
     // The player's strip starts on the strip shown before, then gets the
     // listing of the opened file's folder.
-    QTest::newRow("the opened file, listed later, is marked") << QStringList{"/g/x.png"} << -1 << QVariant() << folder << 1;
+    QTest::newRow("the opened file, listed later, is marked")
+        << QStringList{"/g/x.png"} << -1 << QVariant() << folder << 1;
     QTest::newRow("a tapped file stays marked at its new place")
         << QStringList{"/f/b.png", "/f/c.png"} << 1 << QVariant() << folder << 2;
     QTest::newRow("a tapped file gone: the opened file")

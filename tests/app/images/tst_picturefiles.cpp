@@ -88,7 +88,8 @@ void TestPictureFiles::decodedSizes_data()
     QTest::addColumn<QSize>("own");
     QTest::addColumn<QSize>("requested");
     QTest::addColumn<QSize>("decoded");
-    QTest::newRow("height alone: that height, width in proportion") << QSize(8000, 6000) << QSize(0, 90) << QSize(120, 90);
+    QTest::newRow("height alone: that height, width in proportion")
+        << QSize(8000, 6000) << QSize(0, 90) << QSize(120, 90);
     QTest::newRow("height alone enlarges a small picture") << QSize(64, 48) << QSize(0, 90) << QSize(120, 90);
     QTest::newRow("width alone") << QSize(8000, 6000) << QSize(200, 0) << QSize(200, 150);
     QTest::newRow("box: fitted, proportions kept") << QSize(12000, 9000) << QSize(1280, 800) << QSize(1067, 800);
@@ -99,7 +100,8 @@ void TestPictureFiles::decodedSizes_data()
     QTest::newRow("nothing asked of a huge photo: bounded")
         << QSize(16000, 12000) << QSize(0, 0) << QSize(picturedecoding::maxDecodedSide, 6144);
     QTest::newRow("a huge height asked: bounded")
-        << QSize(100, 100) << QSize(0, 100000) << QSize(picturedecoding::maxDecodedSide, picturedecoding::maxDecodedSide);
+        << QSize(100, 100) << QSize(0, 100000)
+        << QSize(picturedecoding::maxDecodedSide, picturedecoding::maxDecodedSide);
 }
 
 void TestPictureFiles::decodedSizes()
@@ -163,10 +165,11 @@ void TestPictureFiles::bigPhotosInThePictureViews()
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(pictureImageProviderId, new PictureFileProvider);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/%1.qml").arg(view)));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(
-        {{QStringLiteral("source"), TypeFile(photo(file)).ReadImage()}}));
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({{QStringLiteral("source"), TypeFile(photo(file)).ReadImage()}}));
     QVERIFY2(object, qPrintable(component.errorString()));
-    QObject *picture = view == QLatin1String("ImageView") ? object->findChild<QObject *>("zoomablePicture") : object.get();
+    QObject *picture = view == QLatin1String("ImageView") ? object->findChild<QObject *>("zoomablePicture")
+                                                          : object.get();
     QVERIFY(picture);
     // Image.Ready is 1, Image.Error 3.
     QTRY_VERIFY_WITH_TIMEOUT(picture->property("status").toInt() != 2 && picture->property("status").toInt() != 0,

@@ -84,9 +84,15 @@ void TestFileType::imageSourceFollowsClass_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("provider");
 
-    QTest::newRow("picture: the file itself") << "/p/a b#c.jpg" << "image" << "picture";
-    QTest::newRow("media: the index library") << "/m/a b#?c.mp3" << "image" << "index";
-    QTest::newRow("unknown: broken glass") << "/d/notes.txt" << "qrc" << "";
+    QTest::newRow("picture: the file itself") << "/p/a b#c.jpg"
+                                              << "image"
+                                              << "picture";
+    QTest::newRow("media: the index library") << "/m/a b#?c.mp3"
+                                              << "image"
+                                              << "index";
+    QTest::newRow("unknown: broken glass") << "/d/notes.txt"
+                                           << "qrc"
+                                           << "";
 }
 
 void TestFileType::imageSourceFollowsClass()

@@ -41,9 +41,11 @@ void TestStartup::stepsRunInOrder_data()
     // against the current directory, here %cwd%); the printed list is the
     // arguments as given.
     QTest::newRow("only the first of several is opened")
-        << QStringList{"a", "b"} << QStringList{"listeners", "single:a|b", "print:[a, b]", "root", "load:%cwd%/a", "openfile"};
+        << QStringList{"a", "b"}
+        << QStringList{"listeners", "single:a|b", "print:[a, b]", "root", "load:%cwd%/a", "openfile"};
     QTest::newRow("a relative spelling is opened as one absolute path")
-        << QStringList{"./x//../a"} << QStringList{"listeners", "single:./x//../a", "print:[./x//../a]", "root", "load:%cwd%/a", "openfile"};
+        << QStringList{"./x//../a"}
+        << QStringList{"listeners", "single:./x//../a", "print:[./x//../a]", "root", "load:%cwd%/a", "openfile"};
     QTest::newRow("an empty first argument is still opened")
         << QStringList{""} << QStringList{"listeners", "single:", "print:[]", "root", "load:", "openfile"};
 }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -46,4 +49,17 @@ QString utilsLibraryPath()
 std::unique_ptr<UtilsImpl> loadDll(const QString &path)
 {
     return std::make_unique<UtilsImpl>(std::make_unique<QLibrary>(path));
+}
+
+std::unique_ptr<UtilsImpl> UtilsLoader::load()
+{
+    try {
+        return loadDll(m_path);
+    } catch (const BridgeError &error) {
+        // Another client is no fault of the library file.
+        if (error.code() != BridgeError::clientExists && !std::exchange(m_reported, true))
+            std::fprintf(stderr, "vorlane: the index library %s cannot be used, so the library pages stay empty: %s\n",
+                         qUtf8Printable(m_path), qUtf8Printable(error.message()));
+        throw;
+    }
 }

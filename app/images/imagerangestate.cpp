@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,33 +53,50 @@ ImageRangeState::~ImageRangeState()
 QVariantList ImageRangeState::showersForViews() const
 {
     QVariantList list;
-    for (const Shower &shower : m_showers)
-        list.append(QVariant::fromValue(shower));
+    for (const ShowerPtr &shower : m_cells.entries())
+        list.append(QVariant::fromValue(*shower));
     return list;
 }
 
 void ImageRangeState::setShowers(const QVariantList &showers)
 {
-    QList<Shower> list;
+    ShowerList list;
+    list.reserve(showers.size());
     for (const QVariant &value : showers) {
+        Shower shower;
         if (value.canConvert<Shower>() && value.metaType() == QMetaType::fromType<Shower>())
-            list.append(value.value<Shower>());
+            shower = value.value<Shower>();
         else if (value.metaType() == QMetaType::fromType<QString>() || value.metaType() == QMetaType::fromType<QUrl>())
-            list.append(Shower::fromPath(value.toString()));
+            shower = Shower::fromPath(value.toString());
         else if (value.canConvert<QVariantMap>())
-            list.append(Shower::fromPath(value.toMap().value(QStringLiteral("path")).toString()));
+            shower = Shower::fromPath(value.toMap().value(QStringLiteral("path")).toString());
         else
-            list.append(Shower::fromPath(QString()));
+            shower = Shower::fromPath(QString());
+        list.append(std::make_shared<const Shower>(std::move(shower)));
     }
-    setShowerList(std::move(list));
+    setShowerList(list);
 }
 
-void ImageRangeState::setShowerList(QList<Shower> showers)
+void ImageRangeState::setShowerList(const ShowerList &showers)
 {
-    if (m_showers == showers)
+    const ShowerList &current = m_cells.entries();
+    if (current == showers)
         return;
-    m_showers = std::move(showers);
+    // Equal entries made anew (a list of paths set again) are no change.
+    if (current.size() == showers.size()
+        && std::equal(current.begin(), current.end(), showers.begin(),
+                      [](const ShowerPtr &a, const ShowerPtr &b) { return *a == *b; }))
+        return;
+    const int mark = marked();
+    const QString markedPath = mark >= 0 && mark < count() ? current[mark]->path : QString();
+    m_cells.setEntries(showers);
     emit showersChanged();
+    if (!m_begun)
+        return;
+    int next = markedPath.isEmpty() ? -1 : firstWithPath(markedPath);
+    if (next < 0 && indexAbsent())
+        next = firstWithPath(m_nowPlayingPath);
+    m_range->setMarked(next);
 }
 
 void ImageRangeState::setModel(QAbstractItemModel *model)
@@ -108,10 +126,10 @@ void ImageRangeState::readModel()
     if (!m_model)
         return;
     const int role = m_model->roleNames().key(QByteArrayLiteral("path"), Qt::DisplayRole);
-    QList<Shower> list;
+    ShowerList list;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        list.append(Shower::fromPath(m_model->index(row, 0).data(role).toString()));
-    setShowerList(std::move(list));
+        list.append(std::make_shared<const Shower>(Shower::fromPath(m_model->index(row, 0).data(role).toString())));
+    setShowerList(list);
 }
 
 void ImageRangeState::setCellWidth(double width)
@@ -138,26 +156,17 @@ void ImageRangeState::setNowPlayingPath(const QString &path)
     emit nowPlayingPathChanged();
 }
 
-int ImageRangeState::firstWithPath(const QString &path) const
-{
-    for (int i = 0; i < m_showers.size(); ++i) {
-        if (m_showers[i].path == path)
-            return i;
-    }
-    return -1;
-}
-
 int ImageRangeState::begin()
 {
+    m_begun = true;
     int mark = -1;
-    const bool absent = !m_index.isValid() || m_index.isNull();
-    if (absent) {
+    if (indexAbsent()) {
         mark = firstWithPath(m_nowPlayingPath);
     } else {
         const int index = m_index.toInt();
         // A path listed twice marks its first copy.
-        if (index >= 0 && index < m_showers.size())
-            mark = firstWithPath(m_showers[index].path);
+        if (index >= 0 && index < count())
+            mark = firstWithPath(m_cells.entries()[index]->path);
     }
     m_range->setMarked(mark);
     return firstCell() + mark;
@@ -165,7 +174,7 @@ int ImageRangeState::begin()
 
 Shower ImageRangeState::entryAt(int cell) const
 {
-    return isEntry(cell) ? m_showers[cell - firstCell()] : Shower{};
+    return isEntry(cell) ? *m_cells.entries()[cell - firstCell()] : Shower{};
 }
 
 double ImageRangeState::offsetFor(int cell, double viewWidth) const
@@ -175,7 +184,7 @@ double ImageRangeState::offsetFor(int cell, double viewWidth) const
 
 double ImageRangeState::springBack(double offset, double viewWidth) const
 {
-    if (m_showers.isEmpty())
+    if (count() == 0)
         return std::numeric_limits<double>::quiet_NaN();
     const double first = offsetFor(firstCell(), viewWidth);
     const double last = offsetFor(lastCell(), viewWidth);

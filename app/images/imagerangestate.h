@@ -3,7 +3,10 @@
 // last entry can sit in the middle but never further.
 #pragma once
 
+#include "stripcells.h"
+
 #include "frame/overlays.h"
+#include "library/folderstrip.h"
 #include "library/mediarecords.h"
 
 #include <QAbstractItemModel>
@@ -45,12 +48,21 @@ class ImageRangeState : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // The entries, in display order: Showers, or paths (made into Showers).
     Q_PROPERTY(QVariantList showers READ showersForViews WRITE setShowers NOTIFY showersChanged)
+    // Or the entries as one value (a binding copies the list, not each
+    // entry): what the player screen hands over.
+    Q_PROPERTY(ShowerEntries entries READ entries WRITE setEntries NOTIFY showersChanged)
+    // The cells for the view (roles entry, shower, path); a new list of
+    // entries changes only the rows that changed.
+    Q_PROPERTY(QAbstractItemModel *cells READ cells CONSTANT)
     // Or a list model whose "path" role gives the entries; followed as it
     // changes.
     Q_PROPERTY(QAbstractItemModel *model READ model WRITE setModel NOTIFY modelChanged)
     // Width of a cell, also the scroll step of one cell.
     Q_PROPERTY(double cellWidth READ cellWidth WRITE setCellWidth NOTIFY cellWidthChanged)
     // The entry to mark at start; undefined (absent): the now-playing item.
+    // When the entries change after the start, the marked file stays marked
+    // where it is now; with none marked (or the marked one gone) and no
+    // index given, the now-playing item is marked once it is listed.
     Q_PROPERTY(QVariant index READ index WRITE setIndex NOTIFY indexChanged)
     // The path of the now-playing item, read when the strip starts.
     Q_PROPERTY(QString nowPlayingPath READ nowPlayingPath WRITE setNowPlayingPath NOTIFY nowPlayingPathChanged)
@@ -78,8 +90,11 @@ public:
 
     QVariantList showersForViews() const;
     void setShowers(const QVariantList &showers);
-    void setShowerList(QList<Shower> showers);
-    const QList<Shower> &showerList() const { return m_showers; }
+    ShowerEntries entries() const { return {m_cells.entries()}; }
+    void setEntries(const ShowerEntries &entries) { setShowerList(entries.list); }
+    void setShowerList(const ShowerList &showers);
+    const ShowerList &showerList() const { return m_cells.entries(); }
+    QAbstractItemModel *cells() { return &m_cells; }
     QAbstractItemModel *model() const { return m_model; }
     void setModel(QAbstractItemModel *model);
     double cellWidth() const { return m_cellWidth; }
@@ -89,7 +104,7 @@ public:
     QString nowPlayingPath() const { return m_nowPlayingPath; }
     void setNowPlayingPath(const QString &path);
 
-    int count() const { return int(m_showers.size()); }
+    int count() const { return int(m_cells.entries().size()); }
     int cellCount() const { return count() + extraCells; }
     int firstCell() const { return cellCount() / 2 - count() / 2; }
     int lastCell() const { return firstCell() + count() - 1; }
@@ -145,10 +160,13 @@ private:
     FileRange m_ownRange;
     QPointer<FileRange> m_range = &m_ownRange;
     QPointer<Overlays> m_overlays;
-    int firstWithPath(const QString &path) const;
+    int firstWithPath(const QString &path) const { return m_cells.firstWithPath(path); }
     void readModel();
+    bool indexAbsent() const { return !m_index.isValid() || m_index.isNull(); }
 
-    QList<Shower> m_showers;
+    // The cells before the entries are half the extra cells: firstCell().
+    StripCells m_cells{extraCells / 2, extraCells - extraCells / 2};
+    bool m_begun = false;
     QPointer<QAbstractItemModel> m_model;
     QList<QMetaObject::Connection> m_modelConnections;
     double m_cellWidth = 0;

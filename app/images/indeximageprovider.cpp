@@ -1,5 +1,7 @@
 #include "indeximageprovider.h"
 
+#include "picturedecoding.h"
+
 #include "library/indeximagesource.h"
 #include "library/embeddedimages.h"
 #include "library/libraryindex.h"
@@ -43,19 +45,8 @@ QImage decodeBytes(const QByteArray &bytes, const QSize &requested)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize own = reader.size();
-    if (requested.height() > 0 && own.isValid() && own.height() > 0) {
-        // The width follows the picture's proportions unless it is asked too.
-        const int width = requested.width() > 0
-                              ? requested.width()
-                              : qMax(1, qRound(double(own.width()) * requested.height() / own.height()));
-        reader.setScaledSize(QSize(width, requested.height()));
-    } else if (requested.width() > 0 && own.isValid() && own.width() > 0) {
-        reader.setScaledSize(QSize(requested.width(), qMax(1, qRound(double(own.height()) * requested.width() / own.width()))));
-    }
-    return reader.read();
+    return picturedecoding::decode(reader, requested);
 }
-
 }
 
 QImage decodePicture(const QByteArray &bytes, const QSize &requested)
@@ -127,7 +118,7 @@ QCoro::Task<> answer(IndexPictureSource source, IndexImageResponse *response, QS
 QQuickImageResponse *IndexImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new IndexImageResponse;
-    const QString path = pathOfIndexImageId(id);
+    const QString path = pathOfImageId(id);
     QMetaObject::invokeMethod(
         m_uiThread, [source = m_source, response, path, requestedSize] { answer(source, response, path, requestedSize); },
         Qt::QueuedConnection);

@@ -26,10 +26,9 @@ struct IndexPictureSource {
     static IndexPictureSource fromIndex(LibraryIndex &index);
 };
 
-// Decodes picture bytes at the requested size: a height of 0 or less (or an
-// invalid size) leaves the picture at its own size; a height alone scales
-// the width in proportion. Bytes that are empty or no picture give the
-// broken-glass picture decoded the same way. Any thread.
+// Decodes picture bytes at the requested size, as picturedecoding.h says.
+// Bytes that are empty or no picture give the broken-glass picture decoded
+// the same way. Any thread.
 QImage decodePicture(const QByteArray &bytes, const QSize &requested);
 
 // The tag picture, or the video frame when the tags hold none, decoded off

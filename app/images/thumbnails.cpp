@@ -3,6 +3,7 @@
 #include "library/embeddedimages.h"
 
 #include <algorithm>
+#include <cmath>
 
 QUrl Thumbnails::brokenGlass()
 {
@@ -23,5 +24,26 @@ double Thumbnails::fitScale(double viewWidth, double viewHeight, double pictureW
 
 double Thumbnails::clampZoom(double zoom)
 {
-    return std::clamp(zoom, 1.0, 8.0);
+    return std::clamp(zoom, 1.0, maxZoom);
+}
+
+namespace {
+int pixelsOf(double side, double pixelRatio, double factor, int most)
+{
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const double pixels = side > 0 ? side * ratio * factor : most;
+    return int(std::clamp(std::ceil(pixels), 1.0, double(most)));
+}
+}
+
+QSize Thumbnails::screenDecodeSize(double screenWidth, double screenHeight, double pixelRatio)
+{
+    return {pixelsOf(screenWidth, pixelRatio, 1.0, zoomDecodeSide),
+            pixelsOf(screenHeight, pixelRatio, 1.0, zoomDecodeSide)};
+}
+
+QSize Thumbnails::zoomDecodeSize(double screenWidth, double screenHeight, double pixelRatio)
+{
+    return {pixelsOf(screenWidth, pixelRatio, maxZoom, zoomDecodeSide),
+            pixelsOf(screenHeight, pixelRatio, maxZoom, zoomDecodeSide)};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,8 +23,20 @@ public:
     // The scale that shows a picture whole in the view, never enlarged.
     Q_INVOKABLE static double fitScale(double viewWidth, double viewHeight, double pictureWidth, double pictureHeight);
     // The zoom of a full picture (relative to its fitted size), kept
-    // between 1 and 8.
+    // between 1 and maxZoom.
     Q_INVOKABLE static double clampZoom(double zoom);
+
+    // The box a picture shown whole is decoded into (a picture view's
+    // sourceSize): the screen's pixels; no picture is decoded larger than
+    // it is.
+    Q_INVOKABLE static QSize screenDecodeSize(double screenWidth, double screenHeight, double pixelRatio);
+    // The box the zoomable view decodes its picture into: the screen's
+    // pixels times the zoom it offers, at most zoomDecodeSide a side, so
+    // a 200-megapixel photo costs tens of megabytes, not gigabytes.
+    Q_INVOKABLE static QSize zoomDecodeSize(double screenWidth, double screenHeight, double pixelRatio);
+
+    static constexpr double maxZoom = 8.0;
+    static constexpr int zoomDecodeSide = 4096;
 };
 
 // Scroll position holder of a strip, kept by its owner across strips.

@@ -77,7 +77,7 @@ QUrl TypeFile::ReadImage() const
 {
     switch (m_type) {
     case FileType::Image:
-        return QUrl::fromLocalFile(m_path);
+        return pictureImageSource(m_path);
     case FileType::Extra:
         return indexImageSource(m_path);
     case FileType::Empty:

@@ -31,8 +31,9 @@ public:
     const QString &path() const { return m_path; }
     FileType type() const { return m_type; }
 
-    // The image source for the file: the file itself for pictures, the index
-    // library's picture for audio and video, broken glass for anything else.
+    // The image source for the file: the file itself, decoded by the
+    // application at the size shown, for pictures; the index library's
+    // picture for audio and video; broken glass for anything else.
     QUrl ReadImage() const;
 
     // A plain, case-sensitive test of the end of the path text: no dot is

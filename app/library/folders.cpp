@@ -2,6 +2,7 @@
 
 #include "background.h"
 #include "libraryindex.h"
+#include "outsidepaths.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDirIterator>
@@ -93,7 +94,7 @@ QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent)
         co_return picked;
     const QUrl chosen = dialog->property("selectedFile").toUrl();
     if (accepted.value_or(false) && chosen.isLocalFile())
-        picked.append(TypeFile(chosen.toLocalFile()));
+        picked.append(TypeFile(pathFromOutside(chosen)));
     dialog->setParent(nullptr); // answered: no longer one of the window's dialogs
     dialog->deleteLater();
     co_return picked;

@@ -24,6 +24,20 @@
 using ShowerPtr = std::shared_ptr<const Shower>;
 using ShowerList = QList<ShowerPtr>;
 
+// A strip's entries as one value for the views: a binding passes the list
+// along whole (one shared copy), never entry by entry.
+struct ShowerEntries {
+    Q_GADGET
+    QML_VALUE_TYPE(showerEntries)
+    Q_PROPERTY(int count READ count)
+public:
+    ShowerList list;
+
+    int count() const { return int(list.size()); }
+    friend bool operator==(const ShowerEntries &, const ShowerEntries &) = default;
+};
+Q_DECLARE_METATYPE(ShowerEntries)
+
 class FolderStrip : public QObject
 {
     Q_OBJECT

@@ -25,7 +25,7 @@ struct LibraryIndex::JoinRequest {
 
 LibraryIndex::LibraryIndex(QString libraryPath, QObject *parent)
     : QObject(parent)
-    , m_libraryPath(std::move(libraryPath))
+    , m_loader(std::move(libraryPath))
 {
 }
 
@@ -34,7 +34,7 @@ LibraryIndex::~LibraryIndex() = default;
 UtilsImpl &LibraryIndex::client()
 {
     if (!m_client)
-        m_client = loadDll(m_libraryPath);
+        m_client = m_loader.load();
     return *m_client;
 }
 

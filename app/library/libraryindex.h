@@ -54,7 +54,7 @@ private:
     struct FolderRequest;
     struct JoinRequest;
 
-    QString m_libraryPath;
+    UtilsLoader m_loader;
     std::unique_ptr<UtilsImpl> m_client;
     std::optional<QStringList> m_folders;
     // The folder request under way, joined by later callers.

@@ -65,15 +65,6 @@ void VideoScreenState::onsearch(const QString &path)
                [this](const ShowerList &showers) { deliver(showers); });
 }
 
-QVariantList VideoScreenState::showers() const
-{
-    QVariantList list;
-    list.reserve(m_showers.size());
-    for (const ShowerPtr &shower : m_showers)
-        list.append(QVariant::fromValue(*shower));
-    return list;
-}
-
 void VideoScreenState::deliver(const ShowerList &showers)
 {
     if (showers != m_showers) {

@@ -27,8 +27,8 @@ class VideoScreenState : public QObject, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    // The strip's entries (Showers), in order.
-    Q_PROPERTY(QVariantList showers READ showers NOTIFY showersChanged)
+    // The strip's entries, in order, as one value (see ShowerEntries).
+    Q_PROPERTY(ShowerEntries entries READ entries NOTIFY showersChanged)
     Q_PROPERTY(bool delivered READ delivered NOTIFY deliveredChanged)
     // The controller the keys and the strip act on, and the stack that Back
     // leaves the screen by; set before the screen completes.
@@ -46,7 +46,7 @@ public:
     FolderStrip *folderStrip() const { return m_strip; }
     void setFolderStrip(FolderStrip *strip) { m_strip = strip; }
 
-    QVariantList showers() const;
+    ShowerEntries entries() const { return {m_showers}; }
     const ShowerList &showerList() const { return m_showers; }
     bool delivered() const { return m_delivered; }
 

@@ -10,6 +10,8 @@ FocusScope {
     id: range
 
     property alias showers: rangeState.showers
+    // Or the entries as one value (what the player screen hands over).
+    property alias entries: rangeState.entries
     // Or a list model with a "path" role.
     property alias files: rangeState.model
     property real cellHeight: 90
@@ -60,7 +62,9 @@ FocusScope {
         objectName: "strip"
         anchors.fill: parent
         orientation: ListView.Horizontal
-        model: rangeState.cellCount
+        // A new list of entries inserts and removes the rows that changed;
+        // the cells of entries kept stay as they are.
+        model: rangeState.cells
         cacheBuffer: 0
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
@@ -77,14 +81,15 @@ FocusScope {
 
         delegate: Item {
             required property int index
-            readonly property bool entry: rangeState.isEntry(index)
+            required property bool entry
+            required property var shower
             width: range.cellWidth
             height: range.cellHeight
 
             ShowerImage {
                 anchors.fill: parent
                 visible: parent.entry
-                shower: parent.entry ? rangeState.entryAt(parent.index) : undefined
+                shower: parent.entry ? parent.shower : undefined
                 decodeHeight: 90
                 highlighted: parent.index - rangeState.firstCell === rangeState.marked
                 fillMode: Image.PreserveAspectCrop
@@ -115,11 +120,16 @@ FocusScope {
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
     }
 
-    // Once laid out: centre the marked entry (the empty cell before the first
-    // entry when none is marked), without animation.
+    // Once laid out, and whenever the entries change: centre
+    // the marked entry (the empty cell before the first entry when none is
+    // marked), without animation.
     function start() {
         if (strip.width > 0)
             strip.contentX = rangeState.offsetFor(rangeState.firstCell + rangeState.marked, strip.width)
     }
     Component.onCompleted: Qt.callLater(start)
+    Connections {
+        target: rangeState
+        function onShowersChanged() { Qt.callLater(range.start) }
+    }
 }

@@ -27,7 +27,10 @@ Item {
 
         Image {
             id: picture
+            objectName: "zoomablePicture"
             source: view.source
+            // Decoded larger than the screen, for the zoom, but bounded.
+            sourceSize: Thumbnails.zoomDecodeSize(Screen.width, Screen.height, Screen.devicePixelRatio)
             asynchronous: true
             smooth: true
             mipmap: true

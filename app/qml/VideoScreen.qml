@@ -104,7 +104,7 @@ FocusScope {
                         active: screenState.delivered
                         sourceComponent: ImageRange {
                             objectName: "fileStrip"
-                            showers: screenState.showers
+                            entries: screenState.entries
                             cellHeight: 69
                             cellWidth: 69
                             controller: Player.selectioncontroller

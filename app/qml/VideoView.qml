@@ -50,6 +50,7 @@ Rectangle {
             width: parent.width
             fillMode: Image.PreserveAspectFit
             asynchronous: true
+            sourceSize: Thumbnails.screenDecodeSize(Screen.width, Screen.height, Screen.devicePixelRatio)
             source: visible ? Media.nowPlayingMetad.shower.provider : ""
         }
         Rectangle {

@@ -7,6 +7,7 @@
 #include "frame/windowframe.h"
 #include "images/imagerangestate.h"
 #include "images/indeximageprovider.h"
+#include "images/picturefileprovider.h"
 #include "library/indeximagesource.h"
 #include "playback/media.h"
 #include "playback/player.h"
@@ -14,6 +15,7 @@
 #include "library/folderstrip.h"
 #include "library/librarychanges.h"
 #include "library/libraryindex.h"
+#include "library/outsidepaths.h"
 #include "library/queries.h"
 #include "qmlsingletons.h"
 #include "screens/cardselection.h"
@@ -90,7 +92,9 @@ QWindow *Application::startUp(const QStringList &args)
     steps.single = [this](const QStringList &a) { single(a, m_shell.get()); };
     steps.attachOpenFileListener = [this] {
         QObject::connect(m_shell.get(), &Shell::openFileChanged, m_media.get(), [this] {
-            const QString path = m_shell->openFile();
+            // A second launch names its file against its own directory;
+            // what arrives relative is taken against this one.
+            const QString path = pathFromOutside(m_shell->openFile());
             if (!path.isEmpty())
                 m_media->loadMedia(path);
         });
@@ -130,6 +134,7 @@ QWindow *Application::buildMainWindow()
     // Owned by the engine.
     m_engine->addImageProvider(indexImageProviderId,
                                new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
+    m_engine->addImageProvider(pictureImageProviderId, new PictureFileProvider);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

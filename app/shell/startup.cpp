@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "library/outsidepaths.h"
+
 #include <QMetaObject>
 #include <QTimer>
 
@@ -20,6 +22,6 @@ QWindow *runMain(const QStringList &args, const StartupSteps &steps)
     steps.print(formatArgumentList(args));
     QWindow *root = steps.buildRoot();
     if (!args.isEmpty())
-        steps.loadMedia(args.first());
+        steps.loadMedia(pathFromOutside(args.first()));
     return root;
 }

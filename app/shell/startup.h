@@ -24,5 +24,6 @@ struct StartupSteps {
 };
 
 // Runs the start-up steps for `args` and returns the root window (or nullptr
-// when the root could not be built). Only the first argument is opened.
+// when the root could not be built). Only the first argument is opened, as
+// an absolute, cleaned path (pathFromOutside); it is printed as given.
 QWindow *runMain(const QStringList &args, const StartupSteps &steps);

@@ -3,8 +3,13 @@
 
 #include "awaittask.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 
 using testsupport::awaitTask;
@@ -21,6 +26,26 @@ BridgeError failure(QCoro::Task<T> task)
     }
     return BridgeError(QStringLiteral("NONE"), QStringLiteral("the operation succeeded"));
 }
+
+// What `calls` print on standard error (file descriptor 2, sent to a file
+// meanwhile).
+QByteArray standardErrorOf(const std::function<void()> &calls)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stderr"));
+    std::FILE *file = std::fopen(qPrintable(path), "w");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(file), 2);
+    calls();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    QFile printed(path);
+    printed.open(QIODevice::ReadOnly);
+    return printed.readAll();
+}
 }
 
 class TestBridgeClient : public QObject
@@ -30,6 +55,8 @@ private slots:
     void init();
     void cleanup();
     void missingLibraryFailsUntilALoadSucceeds();
+    void loadFailureIsPrintedOnce_data();
+    void loadFailureIsPrintedOnce();
     void secondClientIsRefused();
     void argumentsAreEncodedAndResultsDecoded();
     void errorRepliesCarryCodeMessageAndDetails_data();
@@ -75,6 +102,40 @@ void TestBridgeClient::missingLibraryFailsUntilALoadSucceeds()
     QVERIFY(!m_index->isLoaded());
     QCOMPARE(awaitTask(m_index->client().listOfFolders()), (QStringList{"/music", "/pictures", "/videos", "/data"}));
     QVERIFY(m_index->isLoaded());
+}
+
+void TestBridgeClient::loadFailureIsPrintedOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << QByteArray() << "No such file";
+    QTest::newRow("not a library") << QByteArray(4096, 'x') << "invalid ELF header";
+}
+
+void TestBridgeClient::loadFailureIsPrintedOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("libutils.so"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    LibraryIndex broken(path);
+    const QByteArray printed = standardErrorOf([&broken] {
+        // Each page asks: the client, the folders, the data directory.
+        for (int page = 0; page < 3; ++page) {
+            QCOMPARE(failure(broken.folders()).code(), BridgeError::loadFailed);
+            QCOMPARE(failure(broken.dataDir()).code(), BridgeError::loadFailed);
+            QVERIFY_THROWS_EXCEPTION(BridgeError, broken.client());
+        }
+    });
+    const QStringList lines =
+        QString::fromUtf8(printed).split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("index library"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(path) && lines.first().contains(why), qPrintable(lines.first()));
 }
 
 void TestBridgeClient::secondClientIsRefused()

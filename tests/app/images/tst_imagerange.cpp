@@ -55,6 +55,10 @@ private slots:
     void stepKeys_data();
     void stepKeys();
     void markIsSharedAndClearedWithTheStrip();
+    void newListChangesOnlyTheRowsThatChanged_data();
+    void newListChangesOnlyTheRowsThatChanged();
+    void markFollowsANewList_data();
+    void markFollowsANewList();
 };
 
 void TestImageRange::init()
@@ -241,6 +245,108 @@ void TestImageRange::markIsSharedAndClearedWithTheStrip()
     QCOMPARE(firstMarked.count(), 1);
     second.reset();
     QCOMPARE(first->marked(), -1);
+}
+
+namespace {
+QStringList pathsIn(QAbstractItemModel *cells)
+{
+    const int pathRole = cells->roleNames().key("path");
+    const int entryRole = cells->roleNames().key("entry");
+    QStringList paths;
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        const QModelIndex cell = cells->index(row, 0);
+        paths << (cell.data(entryRole).toBool() ? cell.data(pathRole).toString() : QStringLiteral("-"));
+    }
+    return paths;
+}
+
+QStringList framed(const QStringList &paths)
+{
+    const QStringList empty(ImageRangeState::extraCells / 2, QStringLiteral("-"));
+    return empty + paths + empty;
+}
+}
+
+void TestImageRange::newListChangesOnlyTheRowsThatChanged_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("removals");
+    QTest::addColumn<int>("insertions");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("the same files again")
+        << QStringList{"/a", "/b", "/c"} << QStringList{"/a", "/b", "/c"} << 0 << 0 << false;
+    QTest::newRow("one added between") << QStringList{"/a", "/c"} << QStringList{"/a", "/b", "/c"} << 0 << 1 << false;
+    QTest::newRow("two gone apart, a run added")
+        << QStringList{"/a", "/b", "/c", "/d"} << QStringList{"/a", "/c", "/e", "/f"} << 2 << 1 << false;
+    QTest::newRow("every file new") << QStringList{"/a"} << QStringList{"/x", "/y", "/z"} << 1 << 1 << false;
+    QTest::newRow("from nothing") << QStringList{} << QStringList{"/x", "/y"} << 0 << 1 << false;
+    QTest::newRow("kept files in another order")
+        << QStringList{"/a", "/b"} << QStringList{"/b", "/a"} << 0 << 0 << true;
+    QTest::newRow("a file listed twice") << QStringList{"/a"} << QStringList{"/a", "/b", "/a"} << 0 << 0 << true;
+}
+
+// A new list, as a folder listing brings it: the rows of files in both stay,
+// so their cells (and pictures) are kept.
+void TestImageRange::newListChangesOnlyTheRowsThatChanged()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    auto s = strip(before);
+    QAbstractItemModel *cells = s->cells();
+    QCOMPARE(pathsIn(cells), framed(before));
+    QSignalSpy removed(cells, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(cells, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(cells, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(s.get(), &ImageRangeState::showersChanged);
+    QVariantList list;
+    for (const QString &path : after)
+        list << path;
+    s->setShowers(list);
+    QTEST(int(removed.count()), "removals");
+    QTEST(int(inserted.count()), "insertions");
+    QTEST(!reset.isEmpty(), "reset");
+    QCOMPARE(changed.count(), before == after ? 0 : 1);
+    QCOMPARE(pathsIn(cells), framed(after));
+    QCOMPARE(s->cellCount(), cells->rowCount());
+    QCOMPARE(s->entryAt(s->firstCell()).path, after.value(0));
+}
+
+void TestImageRange::markFollowsANewList_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<int>("tapped");
+    QTest::addColumn<QVariant>("index");
+    QTest::addColumn<QStringList>("then");
+    QTest::addColumn<int>("marked");
+    const QStringList folder{"/f/a.png", "/f/b.png", "/f/c.png"};
+    // The player's strip starts on the strip shown before, then gets the
+    // listing of the opened file's folder.
+    QTest::newRow("the opened file, listed later, is marked")
+        << QStringList{"/g/x.png"} << -1 << QVariant() << folder << 1;
+    QTest::newRow("a tapped file stays marked at its new place")
+        << QStringList{"/f/b.png", "/f/c.png"} << 1 << QVariant() << folder << 2;
+    QTest::newRow("a tapped file gone: the opened file")
+        << QStringList{"/f/b.png", "/f/z.png"} << 1 << QVariant() << folder << 1;
+    QTest::newRow("an index given: no file is chosen for it")
+        << QStringList{"/g/x.png"} << -1 << QVariant(0) << folder << -1;
+}
+
+void TestImageRange::markFollowsANewList()
+{
+    QFETCH(QStringList, first);
+    QFETCH(int, tapped);
+    QFETCH(QVariant, index);
+    QFETCH(QStringList, then);
+    auto s = strip(first, index, QStringLiteral("/f/b.png"));
+    s->begin();
+    if (tapped >= 0)
+        s->tap(tapped);
+    QVariantList list;
+    for (const QString &path : then)
+        list << path;
+    s->setShowers(list);
+    QTEST(s->marked(), "marked");
 }
 
 QTEST_MAIN(TestImageRange)

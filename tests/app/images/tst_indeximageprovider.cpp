@@ -169,7 +169,8 @@ void TestIndexImageProvider::decodedHeight_data()
     QTest::newRow("artist cover") << QSize(0, 399) << QSize(399, 399);
     QTest::newRow("unconstrained") << QSize(0, 0) << QSize(64, 64);
     QTest::newRow("invalid") << QSize(-1, -1) << QSize(64, 64);
-    QTest::newRow("both given") << QSize(30, 20) << QSize(30, 20);
+    QTest::newRow("both given: fitted in, proportions kept") << QSize(30, 20) << QSize(20, 20);
+    QTest::newRow("both given: never enlarged") << QSize(300, 200) << QSize(64, 64);
 }
 
 void TestIndexImageProvider::decodedHeight()

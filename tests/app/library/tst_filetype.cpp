@@ -1,5 +1,6 @@
 #include "library/embeddedimages.h"
 #include "library/filetype.h"
+#include "library/indeximagesource.h"
 #include "library/mediarecords.h"
 
 #include <QTest>
@@ -81,20 +82,31 @@ void TestFileType::imageSourceFollowsClass_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("provider");
 
-    QTest::newRow("picture: the file itself") << "/p/a b#c.jpg" << "file";
-    QTest::newRow("media: the index library") << "/m/a b#?c.mp3" << "image";
-    QTest::newRow("unknown: broken glass") << "/d/notes.txt" << "qrc";
+    QTest::newRow("picture: the file itself") << "/p/a b#c.jpg"
+                                              << "image"
+                                              << "picture";
+    QTest::newRow("media: the index library") << "/m/a b#?c.mp3"
+                                              << "image"
+                                              << "index";
+    QTest::newRow("unknown: broken glass") << "/d/notes.txt"
+                                           << "qrc"
+                                           << "";
 }
 
 void TestFileType::imageSourceFollowsClass()
 {
     QFETCH(QString, path);
     QFETCH(QString, scheme);
+    QFETCH(QString, provider);
     const QUrl source = TypeFile(path).ReadImage();
     QCOMPARE(source.scheme(), scheme);
-    if (scheme == QLatin1String("file"))
-        QCOMPARE(source.toLocalFile(), path);
+    if (scheme == QLatin1String("image")) {
+        // The provider gets the path back whole from its id.
+        QCOMPARE(source.host(), provider);
+        QCOMPARE(pathOfImageId(source.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1)), path);
+    }
     if (scheme == QLatin1String("qrc"))
         QCOMPARE(source, EmptyMemoryImage());
 }
@@ -121,7 +133,7 @@ void TestFileType::showersComparePaths()
     ixd.path = QStringLiteral("/p/y.png");
     const IDItem item = IDItem::fromIXD(ixd);
     QCOMPARE(item.shower.path, ixd.path);
-    QCOMPARE(item.shower.provider, QUrl::fromLocalFile(ixd.path));
+    QCOMPARE(item.shower.provider, pictureImageSource(ixd.path));
 }
 
 QTEST_GUILESS_MAIN(TestFileType)

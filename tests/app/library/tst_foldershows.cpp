@@ -3,6 +3,7 @@
 
 #include "library/folders.h"
 #include "library/folderstrip.h"
+#include "library/indeximagesource.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,7 +180,7 @@ void TestFolderShows::listsPicturesAndMediaSortedByCodeUnits()
     QVERIFY(states[0].isEmpty()); // the strip before: nothing yet
     // Upper case sorts first; the text file and the folder are left out.
     QCOMPARE(pathsOf(states[1]), (QStringList{m_x + "/.hidden.png", m_x + "/A.jpg", m_x + "/b.mp3"}));
-    QCOMPARE(states[1][1]->provider, QUrl::fromLocalFile(m_x + "/A.jpg"));
+    QCOMPARE(states[1][1]->provider, pictureImageSource(m_x + "/A.jpg"));
     QCOMPARE(states[1][2]->provider.scheme(), QStringLiteral("image"));
     QCOMPARE(m_strip->current(), states[1]);
 }

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestStartup : public QObject
@@ -36,8 +37,15 @@ void TestStartup::stepsRunInOrder_data()
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("no arguments: nothing opened")
         << QStringList{} << QStringList{"listeners", "single:", "print:[]", "root", "openfile"};
+    // The opened path is absolute and clean (".", ".." and "//" resolved
+    // against the current directory, here %cwd%); the printed list is the
+    // arguments as given.
     QTest::newRow("only the first of several is opened")
-        << QStringList{"a", "b"} << QStringList{"listeners", "single:a|b", "print:[a, b]", "root", "load:a", "openfile"};
+        << QStringList{"a", "b"}
+        << QStringList{"listeners", "single:a|b", "print:[a, b]", "root", "load:%cwd%/a", "openfile"};
+    QTest::newRow("a relative spelling is opened as one absolute path")
+        << QStringList{"./x//../a"}
+        << QStringList{"listeners", "single:./x//../a", "print:[./x//../a]", "root", "load:%cwd%/a", "openfile"};
     QTest::newRow("an empty first argument is still opened")
         << QStringList{""} << QStringList{"listeners", "single:", "print:[]", "root", "load:", "openfile"};
 }
@@ -46,6 +54,7 @@ void TestStartup::stepsRunInOrder()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, calls);
+    calls.replaceInStrings(QStringLiteral("%cwd%"), QDir::currentPath());
 
     QStringList seen;
     StartupSteps steps;

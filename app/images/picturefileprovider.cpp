@@ -1,0 +1,44 @@
+#include "picturefileprovider.h"
+
+#include "picturedecoding.h"
+
+#include "library/indeximagesource.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// One answer: made on the image loader's thread, filled and finished on a
+// pool thread. finished() is emitted once, also after cancel(); the engine
+// deletes the response after it, so the pool job touches it no more then.
+class PictureFileResponse : public QQuickImageResponse
+{
+public:
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_error; }
+
+    void decode(const QString &path, QSize requested)
+    {
+        m_image = picturedecoding::decodeFile(path, requested);
+        if (m_image.isNull())
+            m_error = QStringLiteral("cannot decode %1").arg(path);
+        emit finished();
+    }
+
+private:
+    QImage m_image;
+    QString m_error;
+};
+
+}
+
+QQuickImageResponse *PictureFileProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto *response = new PictureFileResponse;
+    QThreadPool::globalInstance()->start(
+        [response, path = pathOfImageId(id), requestedSize] { response->decode(path, requestedSize); });
+    return response;
+}

@@ -42,7 +42,7 @@ void LyricPlayer::setTEXTTicker(int index)
     if (m_ticker == index)
         return;
     m_ticker = index;
-    emit TEXTTickerChanged();
+    emit tickerChanged();
     updateCurrentText();
 }
 

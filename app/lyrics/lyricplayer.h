@@ -28,7 +28,7 @@ class LyricPlayer : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built by the application")
-    Q_PROPERTY(int ticker READ TEXTTicker NOTIFY TEXTTickerChanged)
+    Q_PROPERTY(int ticker READ TEXTTicker NOTIFY tickerChanged)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY lyricChanged)
     Q_PROPERTY(QStringList lines READ lineTexts NOTIFY lyricChanged)
     // The current line's text; "" when there is none (or it is blank).
@@ -86,7 +86,7 @@ public:
     Q_INVOKABLE static qreal scrollTarget(int index, qreal viewportHeight, qreal contentHeight);
 
 signals:
-    void TEXTTickerChanged();
+    void tickerChanged();
     void lyricChanged();
     void currentTextChanged();
     void editorRequested(const QString &path);

@@ -89,7 +89,7 @@ WindowAppVorlane {
             }
             Connections {
                 target: LyricPlayer
-                function onTEXTTickerChanged() { Qt.callLater(lines.follow) }
+                function onTickerChanged() { Qt.callLater(lines.follow) }
                 function onLyricChanged() { Qt.callLater(lines.follow) }
             }
             onHeightChanged: Qt.callLater(lines.follow)
@@ -105,15 +105,11 @@ WindowAppVorlane {
 
         Connections {
             target: LyricPlayer
-            function onEditorRequested(path) { Navigation.switchto(editorPage, { fileName: path }) }
-        }
-    }
-
-    Component {
-        id: editorPage
-        WindowAppVorlane {
-            property alias fileName: editor.fileName
-            TextPlayerEditor { id: editor }
+            // The editor page is named by its file: a page made from a
+            // component of this page would lose its bindings with this page.
+            function onEditorRequested(path) {
+                Navigation.switchto(Qt.resolvedUrl("TextEditorPage.qml"), { fileName: path })
+            }
         }
     }
 }

@@ -194,12 +194,12 @@ void TestLyricPlayer::followsPlayback()
     // the last line: that one is left out here.)
     QList<int> seen;
     QList<qint64> at;
-    connect(&lyrics(), &LyricPlayer::TEXTTickerChanged, this, [&] {
+    connect(&lyrics(), &LyricPlayer::tickerChanged, this, [&] {
         seen.append(lyrics().TEXTTicker());
         at.append(session().position());
     });
     QTRY_VERIFY_WITH_TIMEOUT(seen.contains(3), playTimeout);
-    disconnect(&lyrics(), &LyricPlayer::TEXTTickerChanged, this, nullptr);
+    disconnect(&lyrics(), &LyricPlayer::tickerChanged, this, nullptr);
     for (int i = int(seen.size()) - 1; i >= 0; --i) {
         if (seen[i] == 4) {
             seen.remove(i);
@@ -215,7 +215,7 @@ void TestLyricPlayer::followsPlayback()
     QCOMPARE(lyrics().currentText(), QStringLiteral("four"));
 
     // The same value again tells nobody.
-    QSignalSpy ticks(&lyrics(), &LyricPlayer::TEXTTickerChanged);
+    QSignalSpy ticks(&lyrics(), &LyricPlayer::tickerChanged);
     lyrics().setTEXTTicker(lyrics().TEXTTicker());
     QCOMPARE(ticks.count(), 0);
 

@@ -100,7 +100,7 @@ Item {
             x: 20
             y: 90
             spacing: 6
-            PlayerTimer { anchors.verticalCenter: parent.verticalCenter }
+            PlayerTimer { objectName: "timer"; anchors.verticalCenter: parent.verticalCenter }
             PlayPause { anchors.verticalCenter: parent.verticalCenter }
             VolumeSlider { anchors.verticalCenter: parent.verticalCenter }
         }

@@ -40,6 +40,29 @@ JOST_WEIGHTS = {
 }
 
 
+def open_jost(pkg, weight):
+    rel = JOST_WEIGHTS[weight][0]
+    font = TTFont(os.path.join(pkg, rel), recalcTimestamp=False)
+    if font["OS/2"].usWeightClass != weight:
+        sys.exit(f"make-assets: {rel} has weight {font['OS/2'].usWeightClass}, expected {weight}")
+    if not has_feature(font, "tnum"):
+        sys.exit(f"make-assets: {rel} lacks the tnum feature")
+    return font
+
+
+def set_family(font, family, style):
+    """Writes family and style into the legacy (IDs 1, 2) and the typographic
+    (IDs 16, 17) names alike."""
+    name = font["name"]
+    for rec in list(name.names):
+        if rec.nameID in (1, 2, 16, 17):
+            name.removeNames(nameID=rec.nameID, platformID=rec.platformID)
+    name.setName(family, 1, 3, 1, 0x409)
+    name.setName(style, 2, 3, 1, 0x409)
+    name.setName(family, 16, 3, 1, 0x409)
+    name.setName(style, 17, 3, 1, 0x409)
+
+
 def make_jost(pkg, out_dir):
     """Copies the static Jost instances, with "Jost" as the family of every one.
 
@@ -50,21 +73,73 @@ def make_jost(pkg, out_dir):
     metrics and OpenType features (tnum among them) are untouched.
     """
     written = []
-    for weight, (rel, style) in sorted(JOST_WEIGHTS.items()):
-        font = TTFont(os.path.join(pkg, rel), recalcTimestamp=False)
-        if font["OS/2"].usWeightClass != weight:
-            sys.exit(f"make-assets: {rel} has weight {font['OS/2'].usWeightClass}, expected {weight}")
-        name = font["name"]
-        for rec in list(name.names):
-            if rec.nameID in (1, 2, 16, 17):
-                name.removeNames(nameID=rec.nameID, platformID=rec.platformID)
-        name.setName("Jost", 1, 3, 1, 0x409)
-        name.setName(style, 2, 3, 1, 0x409)
-        name.setName("Jost", 16, 3, 1, 0x409)
-        name.setName(style, 17, 3, 1, 0x409)
-        if not has_feature(font, "tnum"):
-            sys.exit(f"make-assets: {rel} lacks the tnum feature")
+    for weight, (_, style) in sorted(JOST_WEIGHTS.items()):
+        font = open_jost(pkg, weight)
+        set_family(font, "Jost", style)
         path = os.path.join(out_dir, f"Jost-{style}.ttf")
+        font.save(path)
+        written.append(path)
+    return written
+
+
+# The weights of "Jost Tabular": the player's timer uses Light, time columns
+# in text use Regular.
+JOST_TABULAR_WEIGHTS = (300, 400)
+DIGITS = range(0x30, 0x3A)
+
+
+def tnum_substitutions(font):
+    """glyph name -> glyph name: the single substitutions of the GSUB tnum feature."""
+    gsub = font["GSUB"].table
+    mapping = {}
+    for fr in gsub.FeatureList.FeatureRecord:
+        if fr.FeatureTag != "tnum":
+            continue
+        for index in fr.Feature.LookupListIndex:
+            lookup = gsub.LookupList.Lookup[index]
+            for sub in lookup.SubTable:
+                if lookup.LookupType == 7:  # extension: the real subtable is inside
+                    sub = sub.ExtSubTable
+                if sub.LookupType != 1:
+                    sys.exit(f"make-assets: tnum lookup {index} is of type {sub.LookupType}, not a single substitution")
+                mapping.update(sub.mapping)
+    return mapping
+
+
+def tabular_digit_glyphs(font):
+    """code point -> glyph name: the glyph tnum puts in place of each digit."""
+    cmap = font.getBestCmap()
+    subst = tnum_substitutions(font)
+    glyphs = {cp: subst.get(cmap.get(cp)) for cp in DIGITS}
+    missing = [chr(cp) for cp, g in glyphs.items() if g is None]
+    if missing:
+        sys.exit(f"make-assets: tnum has no substitute for the digits {missing}")
+    return glyphs
+
+
+def make_jost_tabular(pkg, out_dir):
+    """Builds "Jost Tabular": Jost with the tnum feature frozen in. The cmap
+    maps the digits U+0030..U+0039 straight to the glyphs tnum substitutes,
+    so the digits are of equal width without any feature being switched on
+    (Qt before 6.6 cannot switch OpenType features on). Only the digits'
+    cmap entries and the names differ from Jost."""
+    written = []
+    for weight in JOST_TABULAR_WEIGHTS:
+        style = JOST_WEIGHTS[weight][1]
+        font = open_jost(pkg, weight)
+        glyphs = tabular_digit_glyphs(font)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap.update(glyphs)
+        set_family(font, "Jost Tabular", style)
+        name = font["name"]
+        version = name.getDebugName(5).replace("Version ", "")
+        ps = f"JostTabular-{style}"
+        name.setName(f"{version};{ps}", 3, 3, 1, 0x409)
+        name.setName(f"Jost Tabular {style}", 4, 3, 1, 0x409)
+        name.setName(ps, 6, 3, 1, 0x409)
+        name.setName("Jost with its tabular figures as the default digits.", 10, 3, 1, 0x409)
+        path = os.path.join(out_dir, f"{ps}.ttf")
         font.save(path)
         written.append(path)
     return written
@@ -97,6 +172,13 @@ CUSTOMS_MAP = {
     0xE876: "volume_down",  # volume from 50 to below 90 (the source has no middle level)
     0xE877: "volume_up",    # volume 90 and above (two waves)
     0xE900: "auto_awesome_mosaic",  # empty-state picture
+    # From here on the code points are the icons' own in Material Icons.
+    0xEAF3: "file_open",    # attach a lyric file (text player)
+    0xE3C9: "edit",         # edit
+    0xEA51: "sports_baseball",  # settings page, first status row
+    0xF8EE: "dataset",      # settings page, second status row
+    0xE161: "save",         # save (lyric editor)
+    0xE5C9: "cancel",       # cancel (lyric editor)
 }
 
 # The source font's own build date, so that the output does not change from run to run.
@@ -340,6 +422,23 @@ def check(out):
             errors.append(f"Jost-{style}.ttf: family is not Jost")
         if not has_feature(f, "tnum"):
             errors.append(f"Jost-{style}.ttf: no tnum feature")
+    for weight in JOST_TABULAR_WEIGHTS:
+        style = JOST_WEIGHTS[weight][1]
+        file = f"JostTabular-{style}.ttf"
+        plain = TTFont(os.path.join(fonts, f"Jost-{style}.ttf"))
+        f = TTFont(os.path.join(fonts, file))
+        if f["name"].getDebugName(1) != "Jost Tabular" or f["name"].getDebugName(16) != "Jost Tabular":
+            errors.append(f"{file}: family is not Jost Tabular")
+        if f["OS/2"].usWeightClass != weight:
+            errors.append(f"{file}: weight is not {weight}")
+        cmap, plain_cmap = f.getBestCmap(), plain.getBestCmap()
+        expected = dict(plain_cmap)
+        expected.update(tabular_digit_glyphs(plain))
+        if cmap != expected:
+            errors.append(f"{file}: cmap is not Jost's with the digits mapped to their tnum glyphs")
+        advances = {f["hmtx"][cmap[cp]][0] for cp in DIGITS}
+        if len(advances) != 1:
+            errors.append(f"{file}: digits of different widths {sorted(advances)}")
     c = TTFont(os.path.join(fonts, "Customs.ttf"))
     if c["name"].getDebugName(1) != "Customs":
         errors.append("Customs.ttf: family is not Customs")
@@ -356,7 +455,7 @@ def check(out):
         errors.append("vorlaneIcon.png is not 256x256 8-bit RGB")
     if errors:
         sys.exit("make-assets: " + "\n".join(errors))
-    print("checked: family names, tnum, Customs code points, picture formats")
+    print("checked: family names, tnum, tabular digits, Customs code points, picture formats")
 
 
 # ------------------------------------------------------------------------ main
@@ -369,7 +468,7 @@ def main():
     lic = os.path.join(out, "LICENSES")
     os.makedirs(fonts, exist_ok=True)
     os.makedirs(lic, exist_ok=True)
-    for p in make_jost(jost_pkg, fonts):
+    for p in make_jost(jost_pkg, fonts) + make_jost_tabular(jost_pkg, fonts):
         print("wrote", p)
     print("wrote", make_customs(icons_pkg, os.path.join(fonts, "Customs.ttf")))
     print("wrote", make_brokenglass(os.path.join(out, "brokenglass.png")))

@@ -33,7 +33,7 @@ void Player::refreshTimer()
 {
     const qint64 position = m_media ? m_media->PlayerPoistionlistener() : 0;
     const qint64 length = m_media ? m_media->PlayerCurrentduration() : 0;
-    const QString text = playertime::tabularDigits(playertime::timerText(position, length));
+    const QString text = playertime::timerText(position, length);
     if (text == m_timerText)
         return;
     m_timerText = text;

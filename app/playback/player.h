@@ -18,7 +18,8 @@ class Navigation;
 class Player : public QObject
 {
     Q_OBJECT
-    // "position / length", with tabular digits; changes once a second
+    // "position / length" in ASCII digits (the view sets them in the
+    // tabular face "Jost Tabular"); changes once a second
     // while playing, not at every position report.
     Q_PROPERTY(QString timerText READ timerText NOTIFY timerTextChanged)
     // The now-playing item's title, and the second line (artist, album,

@@ -35,14 +35,4 @@ QString timerText(qint64 position, qint64 length)
     return formatDuration(position) + QStringLiteral(" / ") + formatDuration(length);
 }
 
-QString tabularDigits(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            c = QChar(0xFF10 + (c.unicode() - u'0'));
-    }
-    return out;
-}
-
 } // namespace playertime

@@ -18,10 +18,4 @@ QString formatDuration(qint64 duration);
 // two forms ("59:58 / 1:02:10").
 QString timerText(qint64 position, qint64 length);
 
-// The same text with its digits replaced by the fullwidth digits
-// U+FF10..U+FF19. Jost maps those code points to its tabular figures, and
-// Qt 6.4 cannot switch the "tnum" feature on, so this is how the timer gets
-// digits of equal width (it does not jitter while it counts).
-QString tabularDigits(const QString &text);
-
 } // namespace playertime

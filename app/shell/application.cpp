@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "drop.h"
+#include "embeddedfonts.h"
 #include "frame/navigation.h"
 #include "frame/overlays.h"
 #include "frame/windowframe.h"
@@ -23,9 +24,7 @@
 #include "single.h"
 #include "startup.h"
 
-#include <QFontDatabase>
 #include <QLocale>
-#include <QDirIterator>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -147,9 +146,7 @@ QWindow *Application::startUp(const QStringList &args)
 
 QWindow *Application::buildMainWindow()
 {
-    QDirIterator fonts(QStringLiteral(":/vorlane/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
+    addEmbeddedFonts();
 
     // The one supported locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

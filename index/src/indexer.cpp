@@ -238,7 +238,9 @@ bool IndexRun::step() {
         }
         finish();
         return false;
-    } catch (const Failure &f) {
+    } catch (const Failure &failure) {
+        store_->noteFailure(failure);
+        const Failure f = Store::unlessCancelled(failure);
         answer([&f](std::int64_t port) { postError(port, f.code(), f.what(), f.details()); });
     } catch (const std::exception &e) {
         answer([&e](std::int64_t port) { postError(port, "index", e.what()); });

@@ -87,13 +87,15 @@ std::string_view yearOf(std::string_view date) {
     return date.substr(0, 4);
 }
 
+// `year` is the caller's current year, any int: compared in 64 bits, so the
+// year before the smallest one is still a number.
 std::string yearLabel(std::string_view y, int year) {
     if (y.empty())
         return "Undated";
-    int n = (y[0] - '0') * 1000 + (y[1] - '0') * 100 + (y[2] - '0') * 10 + (y[3] - '0');
+    const std::int64_t n = (y[0] - '0') * 1000 + (y[1] - '0') * 100 + (y[2] - '0') * 10 + (y[3] - '0');
     if (n == year)
         return "This year";
-    if (n == year - 1)
+    if (n == std::int64_t{year} - 1)
         return "Last year";
     return std::string(y);
 }
@@ -114,16 +116,29 @@ IxdList searchRows(ReadConnection &c, const std::string &match, const std::strin
     return readRows(c, " WHERE id IN (SELECT rowid FROM media_text WHERE media_text MATCH ?1) AND " + clause, &match);
 }
 
+// Runs fn(connection) on a read connection of `store` for one call; a
+// statement stopped by the connection's bounds fails with what stopped it.
+template <typename Fn>
+auto withReader(Store &store, Fn fn) {
+    ReadLease lease = store.read();
+    try {
+        return fn(lease.connection());
+    } catch (const Failure &f) {
+        lease.connection().rethrow(f);
+    }
+}
+
 } // namespace
 
 Value queryByClause(const std::string &dataDir, const std::string &clause) {
     auto store = Store::open(dataDir);
-    ReadLease lease = store->read();
-    if (store->hasTextIndex()) {
-        if (auto match = searchMatchQuery(clause))
-            return Value(searchRows(lease.connection(), *match, clause));
-    }
-    return Value(readRows(lease.connection(), " WHERE " + clause));
+    return withReader(*store, [&](ReadConnection &c) {
+        if (store->hasTextIndex()) {
+            if (auto match = searchMatchQuery(clause))
+                return Value(searchRows(c, *match, clause));
+        }
+        return Value(readRows(c, " WHERE " + clause));
+    });
 }
 
 // GroupedList = [names, groups]; groups = [[name, [IXD...]], ...].
@@ -137,11 +152,7 @@ Value groupedQuery(const std::string &dataDir, const std::string &filter, const 
     if (by != UTILS_BY_NONE && by != UTILS_BY_DATE && by != UTILS_BY_GROUP)
         throw Failure("bad_argument", "unknown grouping mode " + std::to_string(by));
     auto store = Store::open(dataDir);
-    IxdList all;
-    {
-        ReadLease lease = store->read();
-        all = readRows(lease.connection(), groupedSql(filter, order));
-    }
+    IxdList all = withReader(*store, [&](ReadConnection &c) { return readRows(c, groupedSql(filter, order)); });
     struct Group {
         std::string_view key;
         std::vector<std::uint32_t> order;
@@ -227,10 +238,12 @@ Value markAndGetWrite(const std::string &dataDir, const std::string &path) {
 
 Value getInfo(const std::string &dataDir, std::int64_t id) {
     auto store = Store::open(dataDir);
-    ReadLease lease = store->read();
-    sql::Stmt st(lease.db(), "SELECT text FROM info WHERE id = ?1");
-    st.bind(1, id);
-    return Value(st.step() ? st.text(0) : std::string());
+    return withReader(*store, [&](ReadConnection &c) {
+        ReadConnection::Trusted own(c);
+        sql::Stmt st(c.get(), "SELECT text FROM info WHERE id = ?1");
+        st.bind(1, id);
+        return Value(st.step() ? st.text(0) : std::string());
+    });
 }
 
 void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string &text) {
@@ -242,29 +255,32 @@ void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string
 }
 
 // astatus: ("files in the index", rows of the media table) -- the label adds
-//          how many files the last runs could not read or had to skip --
+//          how many files the last runs could not read or had to skip, and
+//          says so when the index can only be read here --
 //          and ("folders indexed", folders indexed as a whole).
 Value status(const std::string &dataDir) {
     auto store = Store::open(dataDir);
-    ReadLease lease = store->read();
     std::int64_t files = 0, folders = 0, skipped = 0;
-    {
-        sql::Stmt st(lease.db(), "SELECT count(*), total(bad) FROM media");
-        if (st.step()) {
-            files = st.i64(0);
-            skipped = st.i64(1);
+    withReader(*store, [&](ReadConnection &c) {
+        ReadConnection::Trusted own(c);
+        {
+            sql::Stmt st(c.get(), "SELECT count(*), total(bad) FROM media");
+            if (st.step()) {
+                files = st.i64(0);
+                skipped = st.i64(1);
+            }
         }
-    }
-    {
-        sql::Stmt st(lease.db(), "SELECT count(*), total(skipped) FROM folders");
+        sql::Stmt st(c.get(), "SELECT count(*), total(skipped) FROM folders");
         if (st.step()) {
             folders = st.i64(0);
             skipped += st.i64(1);
         }
-    }
+    });
     std::string label1 = "files in the index";
     if (skipped > 0)
         label1 += ", " + std::to_string(skipped) + " unreadable or skipped";
+    if (store->readOnly())
+        label1 += " (" + store->readOnlyNote() + ")";
     return Value(Array{Value(label1), Value(files), Value("folders indexed"), Value(folders)});
 }
 

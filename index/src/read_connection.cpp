@@ -2,31 +2,73 @@
 
 #include "store.h"
 
+#include <string_view>
+
 namespace vorlane {
 
-ReadConnection::ReadConnection(const std::string &dbPath) : db_(dbPath, SQLITE_OPEN_READONLY) {
+ReadConnection::ReadConnection(sql::Db db) : db_(std::move(db)) {
     configureConnection(db_.get());
     db_.exec("PRAGMA query_only=1");
     db_.exec("PRAGMA mmap_size=268435456");
     db_.exec("PRAGMA cache_size=-32768");
     db_.exec("PRAGMA temp_store=MEMORY");
+    sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, kValueLengthLimit);
+    sqlite3_limit(db_.get(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kLikePatternLimit);
+    sqlite3_progress_handler(db_.get(), kProgressSteps, &ReadConnection::progress, this);
     sqlite3_set_authorizer(db_.get(), &ReadConnection::authorize, this);
 }
 
-// The application's statements may only read; the library's own may do
-// anything a read-only connection can (BEGIN, COMMIT, FTS5's bookkeeping).
-int ReadConnection::authorize(void *self, int action, const char *, const char *, const char *, const char *) {
+// The application's statements may only read the media table; the library's
+// own may do anything a read-only connection can (BEGIN, COMMIT, FTS5's
+// bookkeeping, its other tables).
+int ReadConnection::authorize(void *self, int action, const char *table, const char *, const char *database,
+                              const char *) {
     if (static_cast<ReadConnection *>(self)->trusted_)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_READ:
+        return table && database && std::string_view(table) == "media" && std::string_view(database) == "main"
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
+}
+
+int ReadConnection::progress(void *self) {
+    auto *c = static_cast<ReadConnection *>(self);
+    if (Store::stopping())
+        c->stopped_ = Stop::Unloading;
+    else if (std::chrono::steady_clock::now() > c->deadline_)
+        c->stopped_ = Stop::TimeLimit;
+    else if (sqlite3_memory_used() > kSqliteHeapLimit)
+        c->stopped_ = Stop::HeapLimit;
+    return c->stopped_ == Stop::None ? 0 : 1;
+}
+
+void ReadConnection::beginCall(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline;
+    stopped_ = Stop::None;
+}
+
+void ReadConnection::rethrow(const Failure &f) const {
+    switch (stopped_) {
+    case Stop::TimeLimit:
+        throw Failure("time_limit",
+                      "the query was stopped: it ran longer than " + std::to_string(kReadTimeLimit.count()) + " s");
+    case Stop::HeapLimit:
+        throw Failure("memory_limit",
+                      "the query was stopped: it needed more than " + std::to_string(kSqliteHeapLimit >> 20) + " MB");
+    case Stop::Unloading:
+        throw Failure("cancelled", "the library is unloading");
+    case Stop::None:
+        break;
+    }
+    throw f;
 }
 
 ReadConnection::Borrowed::~Borrowed() {

@@ -106,10 +106,13 @@ struct Queues {
         Store::prepareRegistry();
         prepareReplyBuffers();
     }
-    // The folder watchers' threads are joined by closeAll, after the queues:
-    // a batch they deliver meanwhile meets a stopped writer and is dropped,
-    // and a pool task putting watches in place still finds its watcher.
+    // Running statements are interrupted first, so that joining the threads
+    // does not wait for a long query. The folder watchers' threads are joined
+    // by closeAll, after the queues: a batch they deliver meanwhile meets a
+    // stopped writer and is dropped, and a pool task putting watches in place
+    // still finds its watcher.
     ~Queues() {
+        Store::interruptAll();
         write.shutdown();
         pool.shutdown();
         Store::closeAll();

@@ -1,6 +1,7 @@
 #include "sqlite.h"
 
 #include <cctype>
+#include <variant>
 
 namespace vorlane::sql {
 
@@ -8,6 +9,40 @@ void fail(sqlite3 *db, int rc, const std::string &what) {
     std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     int ext = db ? sqlite3_extended_errcode(db) : rc;
     throw Failure("sqlite", msg, Value(std::int64_t{ext}));
+}
+
+int resultCode(const Failure &f) {
+    if (f.code() != "sqlite")
+        return 0;
+    const auto *code = std::get_if<std::int64_t>(&f.details().v);
+    return code ? static_cast<int>(*code & 0xff) : 0;
+}
+
+bool isDamage(const Failure &f) {
+    const int rc = resultCode(f);
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+bool isReadOnly(const Failure &f) {
+    const int rc = resultCode(f);
+    return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM;
+}
+
+Db Db::immutable(const std::string &path) {
+    // A file: URI; every byte but the unreserved ones and '/' percent-encoded.
+    std::string uri = "file:";
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+            c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return Db(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 Db::Db(const std::string &path, int flags) {

@@ -15,11 +15,23 @@ namespace vorlane::sql {
 
 [[noreturn]] void fail(sqlite3 *db, int rc, const std::string &what);
 
+// The primary SQLite result code carried by a Failure from these wrappers,
+// or 0 when it carries none.
+int resultCode(const Failure &f);
+// The file is not a database, or its pages are damaged.
+bool isDamage(const Failure &f);
+// The database cannot be written here: a read-only file, folder or mount.
+bool isReadOnly(const Failure &f);
+
 class Db {
 public:
     Db() = default;
     // flags: SQLITE_OPEN_READONLY or SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE.
     Db(const std::string &path, int flags);
+    // Opens the file read-only as immutable: no locks, no -wal or -shm, so it
+    // opens even where none can be created (a WAL database in a read-only
+    // folder). Only for files nobody writes meanwhile.
+    static Db immutable(const std::string &path);
     ~Db();
     Db(Db &&other) noexcept : db_(other.db_) { other.db_ = nullptr; }
     Db &operator=(Db &&other) noexcept;

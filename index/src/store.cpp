@@ -1,17 +1,26 @@
 #include "store.h"
 
+#include "damaged_index.h"
 #include "duration.h"
 #include "library_watch.h"
 #include "migrations.h"
+#include "runtime.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace vorlane {
 namespace {
+
+// How long opening waits for another process that holds the index (switching
+// it to write-ahead logging, migrating it) before it gives up.
+constexpr std::chrono::seconds kOpenWaitLimit{60};
 
 int durationCollation(void *, int la, const void *a, int lb, const void *b) {
     return compareDurations(std::string_view(static_cast<const char *>(a), static_cast<std::size_t>(la)),
@@ -21,12 +30,17 @@ int durationCollation(void *, int la, const void *a, int lb, const void *b) {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Store>> stores;
+    std::atomic<bool> stopping{false};
 };
 
 Registry &registry() {
     static Registry r;
     return r;
 }
+
+// The writer's statements are the library's own: they only end early when
+// the library unloads.
+int writerProgress(void *) { return Store::stopping() ? 1 : 0; }
 
 // Migrations named *_fts5.sql need FTS5 with its trigram tokenizer (SQLite
 // 3.34). Without them such a migration is passed over: what it builds only
@@ -39,34 +53,76 @@ bool canRun(const migrations::Migration &m) {
     return sqlite3_compileoption_used("SQLITE_ENABLE_FTS5") && sqlite3_libversion_number() >= 3034000;
 }
 
+constexpr int latestVersion() { return std::end(migrations::all)[-1].version; }
+
 bool tableExists(sql::Db &db, const char *name) {
     sql::Stmt st(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = ?1");
     st.bind(1, std::string_view(name));
     return st.step();
 }
 
-void migrate(sql::Db &db) {
-    int current = 0;
-    {
-        sql::Stmt st(db.get(), "PRAGMA user_version");
-        if (st.step())
-            current = static_cast<int>(st.i64(0));
-    }
-    for (const auto &m : migrations::all) {
-        if (m.version <= current)
-            continue;
-        sql::Transaction tx(db);
+int userVersion(sql::Db &db) {
+    sql::Stmt st(db.get(), "PRAGMA user_version");
+    return st.step() ? static_cast<int>(st.i64(0)) : 0;
+}
+
+// Runs `fn` again while another connection holds the lock it needs (the busy
+// timeout does not cover every case: switching the journal mode can report
+// SQLITE_BUSY at once), up to kOpenWaitLimit.
+template <typename Fn>
+void whileBusy(Fn fn) {
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWaitLimit;
+    for (;;) {
         try {
-            if (canRun(m))
-                db.exec(m.sql);
+            fn();
+            return;
         } catch (const Failure &f) {
-            throw Failure("migration", std::string("migration ") + m.name + " failed: " + f.what(),
-                          f.details());
+            const int rc = sql::resultCode(f);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline)
+                throw;
         }
-        db.exec("PRAGMA user_version = " + std::to_string(m.version));
-        tx.commit();
-        current = m.version;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void useWriteAheadLog(sql::Db &db) {
+    whileBusy([&] {
+        std::string mode;
+        {
+            sql::Stmt st(db.get(), "PRAGMA journal_mode");
+            if (st.step())
+                mode = st.text(0);
+        }
+        if (mode == "wal")
+            return;
+        sql::Stmt st(db.get(), "PRAGMA journal_mode=WAL");
+        if (!st.step() || st.text(0) != "wal") // left as it was: another connection had it
+            throw Failure("sqlite", "cannot switch the index to write-ahead logging", Value(std::int64_t{SQLITE_BUSY}));
+    });
+}
+
+// Brings the schema to the latest version. Several processes may open a new
+// index at once: the version is read again inside the write transaction,
+// which only one of them holds at a time, so each migration runs once.
+void migrate(sql::Db &db) {
+    if (userVersion(db) >= latestVersion())
+        return;
+    whileBusy([&] {
+        sql::Transaction tx(db);
+        const int current = userVersion(db);
+        for (const auto &m : migrations::all) {
+            if (m.version <= current)
+                continue;
+            try {
+                if (canRun(m))
+                    db.exec(m.sql);
+            } catch (const Failure &f) {
+                throw Failure("migration", std::string("migration ") + m.name + " failed: " + f.what(), f.details());
+            }
+            db.exec("PRAGMA user_version = " + std::to_string(m.version));
+        }
+        tx.commit();
+    });
 }
 
 } // namespace
@@ -80,12 +136,12 @@ void configureConnection(sqlite3 *db) {
         sql::fail(db, rc, "registering the DURATION collation");
 }
 
-ReadLease::ReadLease(std::shared_ptr<Store> store, std::unique_ptr<ReadConnection> c)
-    : store_(std::move(store)), c_(std::move(c)) {}
+ReadLease::ReadLease(std::shared_ptr<Store> store, std::unique_ptr<ReadConnection> c, std::uint64_t generation)
+    : store_(std::move(store)), c_(std::move(c)), generation_(generation) {}
 
 ReadLease::~ReadLease() {
     if (store_ && c_)
-        store_->giveBack(std::move(c_));
+        store_->giveBack(std::move(c_), generation_);
 }
 
 Store::Store(std::string dataDir) : dataDir_(std::move(dataDir)) {}
@@ -109,25 +165,215 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
         throw Failure("io", "cannot create the data directory " + dataDir + ": " + ec.message(),
                       Value(std::int64_t{ec.value()}));
     auto store = std::make_shared<Store>(dataDir);
-    store->writeDb_ = sql::Db(store->dbPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3 *db = store->writeDb_.get();
-    configureConnection(db);
-    store->writeDb_.exec("PRAGMA journal_mode=WAL");
-    store->writeDb_.exec("PRAGMA synchronous=NORMAL");
-    store->writeDb_.exec("PRAGMA temp_store=MEMORY");
-    // The writer reads through its own page cache, not a map of the file: a
-    // rescan reads every row of the folder it walks, and right after a run
-    // that wrote, the map is new (the file grew) and would fault in each page
-    // it touches again, where the cache still holds the pages just written.
-    store->writeDb_.exec("PRAGMA cache_size=-16384");
-    migrate(store->writeDb_);
-    store->hasTextIndex_ = tableExists(store->writeDb_, "media_text");
-    store->writeDb_.exec("PRAGMA optimize=0x10002");
+    store->openDatabase();
     reg.stores.emplace(dataDir, store);
     return store;
 }
 
+void Store::openDatabase() {
+    try {
+        openForWriting();
+        return;
+    } catch (const Failure &f) {
+        std::error_code ec;
+        if (sql::isDamage(f)) {
+            replaceDamaged(f.what());
+            return;
+        }
+        if (!sql::isReadOnly(f) || !fs::is_regular_file(dbPath(), ec))
+            throw;
+        writeDb_ = sql::Db();
+        openForReading(f.what());
+    }
+}
+
+void Store::openForWriting() {
+    sql::Db db(dbPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        throw Failure("sqlite", "the index file " + dbPath() + " cannot be written",
+                      Value(std::int64_t{SQLITE_READONLY}));
+    configureConnection(db.get());
+    sqlite3_progress_handler(db.get(), 1000, writerProgress, nullptr);
+    useWriteAheadLog(db);
+    db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("PRAGMA temp_store=MEMORY");
+    // The writer reads through its own page cache, not a map of the file: a
+    // rescan reads every row of the folder it walks, and right after a run
+    // that wrote, the map is new (the file grew) and would fault in each page
+    // it touches again, where the cache still holds the pages just written.
+    db.exec("PRAGMA cache_size=-16384");
+    migrate(db);
+    hasTextIndex_ = tableExists(db, "media_text");
+    try {
+        db.exec("PRAGMA optimize=0x10002");
+    } catch (const Failure &) {
+        // Only makes plans better; another process may hold the index now.
+    }
+    std::lock_guard lock(writerMutex_);
+    writeDb_ = std::move(db);
+}
+
+// Reads work on an index that cannot be written: opened read-only, or, in a
+// folder where SQLite cannot make the write-ahead log's index (-shm), as an
+// immutable file. An older schema stays as it is: what it has can be read.
+void Store::openForReading(const std::string &why) {
+    readOnly_ = true;
+    auto probe = [](sql::Db &db) {
+        sql::Stmt st(db.get(), "SELECT count(*) FROM sqlite_schema");
+        st.step();
+    };
+    sql::Db db;
+    try {
+        db = openReader();
+        probe(db);
+    } catch (const Failure &f) {
+        if (!sql::isReadOnly(f))
+            throw;
+        immutable_ = true;
+        db = openReader();
+        probe(db);
+    }
+    hasTextIndex_ = tableExists(db, "media_text");
+    readOnlyNote_ = "read-only: the index cannot be updated";
+    if (userVersion(db) < latestVersion())
+        readOnlyNote_ += ", and it has an older layout some pages may need";
+    std::fprintf(stderr, "utils: the index %s is opened read-only (%s)\n", dbPath().c_str(), why.c_str());
+}
+
+sql::Db Store::openReader() const {
+    return immutable_ ? sql::Db::immutable(dbPath()) : sql::Db(dbPath(), SQLITE_OPEN_READONLY);
+}
+
+sql::Db &Store::writeDb() {
+    if (readOnly_)
+        throw Failure("read_only", "the index in " + dataDir_ + " cannot be updated: it is read-only here");
+    if (!writeDb_.get())
+        throw Failure("unavailable", "the index in " + dataDir_ + " could not be opened again");
+    return writeDb_;
+}
+
+// Writer thread, or opening. Salvages what it can, closes every connection
+// to the damaged file (borrowed readers finish on it and are then closed),
+// moves it aside and starts a new index with the salvage.
+void Store::replaceDamaged(const std::string &found) {
+    Salvage salvage = salvageIndex(dbPath());
+    {
+        std::lock_guard lock(writerMutex_);
+        writeDb_ = sql::Db();
+    }
+    {
+        std::lock_guard lock(poolMutex_);
+        ++generation_;
+        idle_.clear();
+    }
+    const std::string aside = setAsideDamaged(dbPath());
+    openForWriting();
+    std::string outcome = "nothing of it could be read";
+    if (salvage.schemaRead) {
+        try {
+            CarriedOver carried = carryOver(writeDb_, salvage);
+            outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
+                      std::to_string(carried.slots) + " text links";
+        } catch (const Failure &f) {
+            outcome = std::string("carried nothing over: ") + f.what();
+        }
+    }
+    if (salvage.unreadable > 0)
+        outcome += " (" + std::to_string(salvage.unreadable) + " damaged stretches passed over)";
+    std::string what = found; // one line
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    std::fprintf(stderr, "utils: the index %s is damaged (%s); moved it to %s and started a new one; %s\n",
+                 dbPath().c_str(), what.c_str(), aside.c_str(), outcome.c_str());
+    changes_.bump(); // every page shows something else now
+}
+
+void Store::noteFailure(const Failure &f) {
+    if (readOnly_ || !sql::isDamage(f) || rebuildQueued_.exchange(true))
+        return;
+    auto self = shared_from_this();
+    writer().push(Task{[self] {
+                           self->rebuildIfDamaged();
+                           return false;
+                       },
+                       nullptr});
+}
+
+void Store::noteFailure(const std::string &dataDir, const Failure &f) {
+    if (!sql::isDamage(f))
+        return;
+    std::shared_ptr<Store> store;
+    {
+        auto &reg = registry();
+        std::lock_guard lock(reg.mutex);
+        auto it = reg.stores.find(dataDir);
+        if (it == reg.stores.end())
+            return;
+        store = it->second;
+    }
+    store->noteFailure(f);
+}
+
+// Writer thread. A reader that met damage may have read a file replaced
+// since: the current one is checked before anything is moved.
+void Store::rebuildIfDamaged() {
+    rebuildQueued_ = false;
+    std::string found;
+    try {
+        sql::Stmt st(writeDb().get(), "PRAGMA quick_check(1)");
+        if (st.step() && st.text(0) != "ok")
+            found = st.text(0);
+    } catch (const Failure &f) {
+        if (!sql::isDamage(f))
+            return;
+        found = f.what();
+    }
+    if (found.empty())
+        return;
+    try {
+        replaceDamaged(found);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "utils: the index %s is damaged (%s) and could not be replaced: %s\n", dbPath().c_str(),
+                     found.c_str(), e.what());
+    }
+}
+
+std::shared_ptr<Store> Store::withFilesFolder(const std::string &folder) {
+    auto &reg = registry();
+    std::lock_guard lock(reg.mutex);
+    for (auto &[dir, store] : reg.stores)
+        if (store->filesDir() == folder)
+            return store;
+    return nullptr;
+}
+
 void Store::prepareRegistry() { registry(); }
+
+bool Store::stopping() { return registry().stopping.load(std::memory_order_relaxed); }
+
+Failure Store::unlessCancelled(const Failure &f) {
+    if (stopping() && sql::resultCode(f) == SQLITE_INTERRUPT)
+        return Failure("cancelled", "the library is unloading");
+    return f;
+}
+
+void Store::interruptAll() {
+    auto &reg = registry();
+    reg.stopping = true;
+    std::lock_guard lock(reg.mutex);
+    for (auto &[dir, store] : reg.stores)
+        store->interrupt();
+}
+
+void Store::interrupt() {
+    {
+        std::lock_guard lock(poolMutex_);
+        for (ReadConnection *c : busy_)
+            sqlite3_interrupt(c->get());
+    }
+    std::lock_guard lock(writerMutex_);
+    if (writeDb_.get())
+        sqlite3_interrupt(writeDb_.get());
+}
 
 void Store::closeAll() {
     auto &reg = registry();
@@ -157,20 +403,33 @@ LibraryWatch &Store::watch() {
 }
 
 ReadLease Store::read() {
+    std::unique_ptr<ReadConnection> c;
+    std::uint64_t generation;
     {
         std::lock_guard lock(poolMutex_);
+        generation = generation_;
         if (!idle_.empty()) {
-            auto c = std::move(idle_.back());
+            c = std::move(idle_.back());
             idle_.pop_back();
-            return ReadLease(shared_from_this(), std::move(c));
         }
     }
-    return ReadLease(shared_from_this(), std::make_unique<ReadConnection>(dbPath()));
+    if (!c)
+        c = std::make_unique<ReadConnection>(openReader());
+    c->beginCall(std::chrono::steady_clock::now() + kReadTimeLimit);
+    {
+        std::lock_guard lock(poolMutex_);
+        busy_.push_back(c.get());
+    }
+    return ReadLease(shared_from_this(), std::move(c), generation);
 }
 
-void Store::giveBack(std::unique_ptr<ReadConnection> c) {
+void Store::giveBack(std::unique_ptr<ReadConnection> c, std::uint64_t generation) {
     std::lock_guard lock(poolMutex_);
-    if (idle_.size() < 4)
+    std::erase(busy_, c.get());
+    // A connection left inside a read transaction (its end was interrupted)
+    // would go on reading an old state of the index: it is closed.
+    const bool clean = sqlite3_get_autocommit(c->get()) != 0;
+    if (clean && generation == generation_ && idle_.size() < 4)
         idle_.push_back(std::move(c));
 }
 

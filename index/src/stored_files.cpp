@@ -65,8 +65,8 @@ std::string safeFileName(const std::string &name) {
             --cut;
         out.resize(cut);
     }
-    if (out.empty() || !isUtf8(out))
-        out = out.empty() ? "_" : out;
+    if (out.empty())
+        out = "_";
     return out;
 }
 
@@ -114,6 +114,8 @@ void writeFileAtomically(const std::string &path, const void *data, std::size_t 
 }
 
 Value getStoredFile(const std::string &dataDir, const std::string &name) {
+    if (!isUtf8(name))
+        throw Failure("bad_argument", "the file name is not valid UTF-8");
     auto store = Store::open(dataDir); // creates the data directory and marks it as ours
     std::string dir = store->filesDir();
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
@@ -132,10 +134,13 @@ Value getStoredFile(const std::string &dataDir, const std::string &name) {
 }
 
 Value saveStoredFile(const std::string &content, const std::string &path) {
-    // Only ".../<data dir>/files/<safe name>" where <data dir> holds our index.
+    // Only "<files folder>/<safe name>", where the files folder is the one of
+    // a data directory this process has opened (the path wire_get_file gave).
     auto refuse = [&](const std::string &why) -> Failure {
         return Failure("refused", "will not write " + path + ": " + why);
     };
+    if (!isUtf8(path))
+        throw Failure("refused", "will not write a path that is not valid UTF-8");
     if (path.empty() || path.front() != '/')
         throw refuse("not an absolute path");
     for (std::size_t i = 0; i < path.size();) {
@@ -150,14 +155,12 @@ Value saveStoredFile(const std::string &content, const std::string &path) {
     auto slash = path.find_last_of('/');
     std::string name = path.substr(slash + 1);
     std::string dir = path.substr(0, slash);
-    auto dirSlash = dir.find_last_of('/');
-    if (dirSlash == std::string::npos || dir.substr(dirSlash + 1) != kFilesFolder)
-        throw refuse("not inside a stored-files folder");
-    std::string dataDir = dirSlash == 0 ? std::string("/") : dir.substr(0, dirSlash);
     if (name.empty() || name != safeFileName(name))
         throw refuse("not a stored file name");
-    if (!isRealDir(dir) || !isRealFile(dataDir + "/" + kDatabaseName))
-        throw refuse("not a data directory of this library");
+    if (!Store::withFilesFolder(dir))
+        throw refuse("not the stored-files folder of an index opened here");
+    if (!isRealDir(dir))
+        throw refuse("the stored-files folder is not a directory");
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw refuse("the target is not a regular file");

@@ -12,14 +12,16 @@ namespace vorlane {
 
 // A file name safe on every file system: separators, ':' and the other
 // characters file systems reject become '_', leading dots and trailing blanks
-// and dots too; never empty, never "." or "..", at most 200 bytes.
+// and dots too; never empty, never "." or "..", at most 200 bytes. The name
+// must be valid UTF-8 (callers check it).
 std::string safeFileName(const std::string &name);
 
 // StringFile [content ("" when new), path].
 Value getStoredFile(const std::string &dataDir, const std::string &name);
 // Writes `content` to `path` and returns the path. `path` must name a file
-// directly inside the files folder of a data directory that holds our index;
-// anything else is refused.
+// directly inside the files folder of a data directory this process opened
+// (as getStoredFile gives it); anything else is refused. Names and paths
+// must be valid UTF-8.
 Value saveStoredFile(const std::string &content, const std::string &path);
 
 // Reads a whole file into `out`, in one read of its size; false when it

@@ -94,6 +94,20 @@ void submit(TaskQueue &queue, std::int64_t port, Work work) {
                     [port] { postError(port, "cancelled", "the library is unloading"); }});
 }
 
+// As submit, for work on the index of `dataDir`: a failure that says the
+// index file is damaged is reported to its store (which replaces it).
+template <typename Work>
+void submitOn(TaskQueue &queue, std::int64_t port, const std::string &dataDir, Work work) {
+    submit(queue, port, [dataDir, work = std::move(work)]() mutable {
+        try {
+            return work();
+        } catch (const Failure &f) {
+            Store::noteFailure(dataDir, f);
+            throw Store::unlessCancelled(f);
+        }
+    });
+}
+
 // Runs the body of an entry point; anything it throws becomes the reply.
 template <typename Body>
 void guarded(std::int64_t port, Body body) noexcept {
@@ -164,7 +178,7 @@ UTILS_API void wire_getindexbyquery(int64_t port_, wire_uint_8_list *data_dir, w
     ListArg a(data_dir), b(query);
     guarded(port_, [&] {
         std::string dir = text(a.get()), clause = text(b.get());
-        submit(readers(), port_, [dir, clause] { return queryByClause(dir, clause); });
+        submitOn(readers(), port_, dir, [dir, clause] { return queryByClause(dir, clause); });
     });
 }
 
@@ -174,7 +188,7 @@ UTILS_API void wire_get_group_list_indexes(int64_t port_, wire_uint_8_list *data
     ListArg a(data_dir), b(filter), c(order);
     guarded(port_, [&] {
         std::string dir = text(a.get()), f = text(b.get()), o = text(c.get());
-        submit(readers(), port_, [dir, f, o, by, year] { return groupedQuery(dir, f, o, by, year); });
+        submitOn(readers(), port_, dir, [dir, f, o, by, year] { return groupedQuery(dir, f, o, by, year); });
     });
 }
 
@@ -182,7 +196,7 @@ UTILS_API void wire_marknget(int64_t port_, wire_uint_8_list *data_dir, wire_uin
     ListArg a(data_dir), b(path);
     guarded(port_, [&] {
         std::string dir = text(a.get()), p = text(b.get());
-        submit(writer(), port_, [dir, p] { return markAndGetWrite(dir, p); });
+        submitOn(writer(), port_, dir, [dir, p] { return markAndGetWrite(dir, p); });
     });
 }
 
@@ -208,7 +222,7 @@ UTILS_API void wire_getinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
     ListArg a(data_dir);
     guarded(port_, [&] {
         std::string dir = text(a.get());
-        submit(readers(), port_, [dir, id] { return getInfo(dir, id); });
+        submitOn(readers(), port_, dir, [dir, id] { return getInfo(dir, id); });
     });
 }
 
@@ -216,7 +230,7 @@ UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
     ListArg a(data_dir), b(info);
     guarded(port_, [&] {
         std::string dir = text(a.get()), t = text(b.get());
-        submit(writer(), port_, [dir, id, t] {
+        submitOn(writer(), port_, dir, [dir, id, t] {
             setInfoWrite(dir, id, t);
             return Value();
         });
@@ -291,7 +305,7 @@ UTILS_API void wire_status(int64_t port_, wire_uint_8_list *data_dir) {
     ListArg a(data_dir);
     guarded(port_, [&] {
         std::string dir = text(a.get());
-        submit(readers(), port_, [dir] { return status(dir); });
+        submitOn(readers(), port_, dir, [dir] { return status(dir); });
     });
 }
 

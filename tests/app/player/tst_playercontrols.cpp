@@ -1,6 +1,7 @@
 // The player controls' rules: time texts, the volume icon and mute toggle,
 // the position bar's seek-on-release, the key table.
 #include "playback/media.h"
+#include "playback/player.h"
 #include "playback/playerkeys.h"
 #include "playback/playersliderstate.h"
 #include "playback/playertime.h"
@@ -23,7 +24,7 @@ private slots:
     void formatDuration_data();
     void formatDuration();
     void timerMixesForms();
-    void timerDigitsAreTabular();
+    void timerShowsAsciiDigits();
 
     void volumeIcon_data();
     void volumeIcon();
@@ -83,11 +84,14 @@ void TestPlayerControls::timerMixesForms()
     QCOMPARE(playertime::timerText(5 * 60 * second, 2 * 3600 * second), "05:00 / 2:00:00");
 }
 
-void TestPlayerControls::timerDigitsAreTabular()
+void TestPlayerControls::timerShowsAsciiDigits()
 {
-    // Every digit becomes its fullwidth form; the rest stays.
-    QCOMPARE(playertime::tabularDigits("09:15 / 1:00:00"),
-             QString::fromUtf16(u"\uFF10\uFF19:\uFF11\uFF15 / \uFF11:\uFF10\uFF10:\uFF10\uFF10"));
+    // The view's tabular face gives the digits one width; the text itself
+    // keeps the digits U+0030..U+0039, so it copies and reads as numbers.
+    Player player(m_media.get(), nullptr, nullptr);
+    m_media->session().onDuration(3600 * second);
+    m_media->session().onPosition((9 * 60 + 15) * second);
+    QCOMPARE(player.timerText(), "09:15 / 1:00:00");
 }
 
 void TestPlayerControls::volumeIcon_data()

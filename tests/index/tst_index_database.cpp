@@ -1,0 +1,443 @@
+// The index's database under hostile conditions: a data directory the
+// process cannot write, a damaged index file, several processes opening a new
+// index at once, clause texts that would run without end or read what is not
+// theirs, stored files outside an opened data directory, and any year.
+#include "library_clauses.h"
+#include "utils_client.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Empty .mp3 files (indexed by their names): `count` of them, with names
+// long enough that the media table spans many pages.
+QStringList makeFiles(const QString &folder, int count) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path =
+            folder + u"/%1 a song with a name long enough to fill pages of the index.mp3"_s.arg(i, 4, 10, QChar(u'0'));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        paths << path;
+    }
+    return paths;
+}
+
+// A plain SQLite connection to an index file, for the test's own reading
+// and writing behind the library's back.
+struct Raw {
+    sqlite3 *db = nullptr;
+    explicit Raw(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~Raw() { sqlite3_close(db); }
+    QVariant one(const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        QVariant out;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = sqlite3_column_type(st, 0) == SQLITE_INTEGER
+                      ? QVariant(qint64(sqlite3_column_int64(st, 0)))
+                      : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        return out;
+    }
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+// Indexes `folder` into `dataDir` in a library loaded for it alone, so that
+// the index is closed (and its write-ahead log folded in) when this returns.
+bool buildIndex(const QString &dataDir, const QString &folder) {
+    UtilsClient client;
+    Reply r = client.indexFolder(dataDir, folder);
+    if (!r.ok)
+        qWarning("indexing failed: %s", qPrintable(r.describe()));
+    return r.ok;
+}
+
+// While it lives, the process acts as an unprivileged user, so that file
+// modes bind it as they bind a user (root passes over them). glibc changes
+// the effective user of every thread, the library's included.
+class Unprivileged {
+public:
+    explicit Unprivileged(const QString &tree) {
+        if (geteuid() != 0)
+            return;
+        const QByteArray top = tree.toLocal8Bit();
+        if (::chown(top.constData(), kNobody, kNobody) != 0)
+            return;
+        QDirIterator it(tree, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (::lchown(it.next().toLocal8Bit().constData(), kNobody, kNobody) != 0)
+                return;
+        switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    }
+    ~Unprivileged() {
+        if (switched_) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    bool active() const { return geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+};
+
+QString onlyDamagedBeside(const QString &dataDir) {
+    const QStringList found = QDir(dataDir).entryList({u"index.db.damaged-*"_s}, QDir::Files);
+    const QStringList main = found.filter(QRegularExpression(u"^index\\.db\\.damaged-\\d{8}-\\d{6}$"_s));
+    return main.size() == 1 ? main.first() : QString();
+}
+
+} // namespace
+
+class TestIndexDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    // An index the process cannot write is still read; writes fail with
+    // "read_only" and leave reads working; the status says so.
+    void readOnlyIndex_data() {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::newRow("read-only folder and file") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void readOnlyIndex() {
+        QFETCH(bool, folderReadOnly);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        makeFiles(music, 5);
+        QVERIFY(buildIndex(dataDir, music));
+        QVERIFY(!QFile::exists(dataDir + u"/index.db-shm"_s));
+        QVERIFY(::chmod(tmp.path().toLocal8Bit().constData(), 0755) == 0);
+        Unprivileged user(tmp.path());
+        if (!user.active())
+            QSKIP("running as root without a way to drop privileges: file modes would not bind");
+        QVERIFY(::chmod((dataDir + u"/index.db"_s).toLocal8Bit().constData(), 0444) == 0);
+        if (folderReadOnly)
+            QVERIFY(::chmod(dataDir.toLocal8Bit().constData(), 0555) == 0);
+        {
+            UtilsClient client;
+            Reply rows = client.getIndexByQuery(dataDir, u"1 ORDER BY FieldA"_s);
+            QVERIFY2(rows.ok, qPrintable(rows.describe()));
+            QCOMPARE(rows.value.toList().size(), 5);
+            Reply st = client.status(dataDir);
+            QVERIFY2(st.ok, qPrintable(st.describe()));
+            QVERIFY2(st.value.toList().value(0).toString().contains(u"read-only"_s),
+                     qPrintable(st.value.toList().value(0).toString()));
+            QCOMPARE(st.value.toList().value(1).toLongLong(), 5);
+            const QStringList ids = ixd::column(rows.value, ixd::Id);
+            Reply index = client.indexFolder(dataDir, music);
+            QCOMPARE(index.code, u"read_only"_s);
+            Reply info = client.setInfo(dataDir, ids.first().toInt(), u"a.lrc"_s);
+            QCOMPARE(info.code, u"read_only"_s);
+            Reply mark = client.markAndGet(dataDir, ixd::column(rows.value, ixd::Path).first());
+            QCOMPARE(mark.code, u"read_only"_s);
+            Reply again = client.getIndexByQuery(dataDir, u"1"_s);
+            QVERIFY2(again.ok, qPrintable(again.describe()));
+            QCOMPARE(again.value.toList().size(), 5);
+        }
+        ::chmod(dataDir.toLocal8Bit().constData(), 0755);
+    }
+
+    // A damaged index file is set aside on its first use and a new one
+    // started; opened marks and text links of rows whose pages still read
+    // come over and reach the rows when their files are indexed again.
+    void damagedIndex_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("random bytes") << u"random"_s << false;
+        QTest::newRow("a text file") << u"text"_s << false;
+        QTest::newRow("a malformed page") << u"page"_s << true;
+    }
+    void damagedIndex() {
+        QFETCH(QString, damage);
+        QFETCH(bool, carried);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        const QString dbPath = dataDir + u"/index.db"_s;
+        makeFiles(music, 300);
+        QString marked;
+        {
+            UtilsClient client;
+            QVERIFY(client.indexFolder(dataDir, music).ok);
+            Raw raw(dbPath);
+            marked = raw.one("SELECT FieldA FROM media ORDER BY id LIMIT 1").toString();
+            Reply mark = client.markAndGet(dataDir, marked);
+            QVERIFY2(mark.ok, qPrintable(mark.describe()));
+            QVERIFY(client.setInfo(dataDir, ixd::field(mark.value, ixd::Id).toInt(), u"/lyrics/one.lrc"_s).ok);
+        }
+        if (damage == u"page") {
+            // The leaf page with the highest ids: the marked row (lowest id) stays readable.
+            qint64 page = 0, pageSize = 0;
+            {
+                Raw raw(dbPath);
+                page = raw.one("SELECT pageno FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'"
+                               " ORDER BY path DESC LIMIT 1")
+                           .toLongLong();
+                pageSize = raw.one("PRAGMA page_size").toLongLong();
+                QVERIFY(raw.one("SELECT count(*) FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'").toLongLong() >
+                        2);
+            }
+            QFile f(dbPath);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((page - 1) * pageSize));
+            f.write(QByteArray(64, '\xff'));
+        } else {
+            QFile f(dbPath);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (damage == u"random") {
+                QByteArray bytes(64 * 1024, '\0');
+                for (auto &b : bytes)
+                    b = char(QRandomGenerator::global()->bounded(256));
+                f.write(bytes);
+            } else {
+                f.write("These are not the rows you are looking for.\n");
+            }
+        }
+
+        UtilsClient client;
+        QElapsedTimer clock;
+        clock.start();
+        Reply rows;
+        do { // the first call may meet the damage; the next ones find the new index
+            rows = client.getIndexByQuery(dataDir, u"1"_s);
+        } while (!rows.ok && clock.elapsed() < 30000);
+        QVERIFY2(rows.ok, qPrintable(rows.describe()));
+        QVERIFY2(!onlyDamagedBeside(dataDir).isEmpty(), qPrintable(QDir(dataDir).entryList().join(u' ')));
+        QVERIFY(client.status(dataDir).ok);
+
+        Reply index = client.indexFolder(dataDir, music);
+        QVERIFY2(index.ok, qPrintable(index.describe()));
+        Reply all = client.getIndexByQuery(dataDir, u"1"_s);
+        QCOMPARE(all.value.toList().size(), 300);
+        Reply opened = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
+        QVERIFY2(opened.ok, qPrintable(opened.describe()));
+        QCOMPARE(ixd::column(opened.value, ixd::Path), carried ? QStringList{marked} : QStringList{});
+        if (carried) {
+            Reply link = client.getInfo(dataDir, ixd::field(opened.value.toList().first(), ixd::Id).toInt());
+            QCOMPARE(link.value.toString(), u"/lyrics/one.lrc"_s);
+        }
+    }
+
+    // Several processes open a new data directory at once: each opens it
+    // (and the schema is made once) without an error.
+    void concurrentFirstOpen() {
+        constexpr int kTrials = 20, kProcesses = 3;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            QTemporaryDir tmp;
+            const QString dataDir = tmp.path() + u"/data"_s;
+            std::vector<std::unique_ptr<QProcess>> children;
+            for (int i = 0; i < kProcesses; ++i) {
+                children.push_back(std::make_unique<QProcess>());
+                children.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                children.back()->start(QCoreApplication::applicationFilePath(), {u"--open-index"_s, dataDir});
+            }
+            for (auto &child : children) {
+                QVERIFY(child->waitForFinished(60000));
+                const QByteArray said = child->readAllStandardOutput();
+                QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+                         qPrintable(u"trial %1: %2"_s.arg(trial).arg(QString::fromUtf8(said))));
+            }
+        }
+    }
+
+    // Clauses that would run on without end, grow without bound or read what
+    // is not the media table end with an error in bounded time, and the
+    // library answers normally after.
+    void hostileClause_data() {
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("code"); // a pattern
+        QTest::newRow("counting without end")
+            << u"EXISTS (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000000)"
+               " SELECT 1 FROM c WHERE x < 0)"_s
+            << u"time_limit"_s;
+        QTest::newRow("a recursive table growing without end")
+            << u"id IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"_s
+            << u"time_limit"_s;
+        QTest::newRow("a recursive table of long rows growing without end")
+            << u"Field1 IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+               " SELECT x || printf('%.*c', 900, 'x') FROM c)"_s
+            << u"memory_limit|time_limit"_s; // which comes first depends on the machine's speed
+        QTest::newRow("the table joined with itself")
+            << u"id IN (SELECT a.id FROM media a, media b, media c, media d, media e"
+               " WHERE a.Field1 || b.Field1 || c.Field1 || d.Field1 || e.Field1 = 'none')"_s
+            << u"time_limit"_s;
+        QTest::newRow("a 200 MB value") << u"length(randomblob(200000000)) > 0"_s << u"sqlite"_s;
+        QTest::newRow("the schema") << u"id IN (SELECT rootpage FROM sqlite_schema)"_s << u"sqlite"_s;
+        QTest::newRow("the text slots") << u"id IN (SELECT id FROM info)"_s << u"sqlite"_s;
+        QTest::newRow("the folders") << u"EXISTS (SELECT 1 FROM folders)"_s << u"sqlite"_s;
+    }
+    void hostileClause() {
+        QFETCH(QString, clause);
+        QFETCH(QString, code);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        makeFiles(music, 60);
+        UtilsClient client;
+        QVERIFY(client.indexFolder(dataDir, music).ok);
+        // The library's SQLite is this process's: its heap's high-water mark
+        // shows what the clause took.
+        sqlite3_memory_highwater(1);
+        QElapsedTimer clock;
+        clock.start();
+        Reply r = client.call(
+            [&](int64_t port) {
+                reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
+                    client.symbol("wire_getindexbyquery"))(port, client.text(dataDir), client.text(clause));
+            },
+            30000);
+        QVERIFY2(!r.ok && QRegularExpression(u"^(%1)$"_s.arg(code)).match(r.code).hasMatch(), qPrintable(r.describe()));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        constexpr qint64 kHeapBound = 320 << 20; // the library's bound, 256 MB, and what one step may add
+        QVERIFY2(sqlite3_memory_highwater(0) < kHeapBound, qPrintable(QString::number(sqlite3_memory_highwater(0))));
+        Reply normal = client.getIndexByQuery(dataDir, QString::fromStdString(vorlane::clauses::search("song")));
+        QVERIFY2(normal.ok, qPrintable(normal.describe()));
+        QCOMPARE(normal.value.toList().size(), 60);
+    }
+
+    // Unloading the library while a clause runs stops it: dlclose returns
+    // promptly and the call is answered.
+    void unloadStopsRunningClause() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        makeFiles(music, 1);
+        UtilsClient client;
+        QVERIFY(client.indexFolder(dataDir, music).ok); // a row to test the clause on
+        const QString endless = u"EXISTS (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x > 0)"
+                                " SELECT 1 FROM c WHERE x < 0)"_s;
+        auto query = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
+            client.symbol("wire_getindexbyquery"));
+        int64_t port = client.send([&](int64_t p) { query(p, client.text(dataDir), client.text(endless)); });
+        QTest::qWait(300); // running by now
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(client.unload(), 0);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        Reply r = client.wait(port, 1000);
+        QCOMPARE(r.code, u"cancelled"_s);
+    }
+
+    // Stored files are written only into the files folder of a data
+    // directory the library opened, under valid UTF-8 names.
+    void storedFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("round trip") << u"normal"_s;
+        QTest::newRow("a look-alike data directory") << u"lookalike"_s;
+        QTest::newRow("a path escaping with ..") << u"dotdot"_s;
+        QTest::newRow("a name that is not UTF-8 (get)") << u"badname"_s;
+        QTest::newRow("a path that is not UTF-8 (save)") << u"badpath"_s;
+    }
+    void storedFiles() {
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        const QString dataDir = tmp.path() + u"/data"_s;
+        UtilsClient client;
+        Reply got = client.getFile(dataDir, u"song.lrc"_s);
+        QVERIFY2(got.ok, qPrintable(got.describe()));
+        const QString path = got.value.toList().value(1).toString();
+        QCOMPARE(path, dataDir + u"/files/song.lrc"_s);
+        auto getRaw = [&](const QByteArray &name) {
+            return client.call([&](int64_t port) {
+                reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
+                    client.symbol("wire_get_file"))(port, client.text(dataDir), client.bytes(name));
+            });
+        };
+        auto saveRaw = [&](const QByteArray &content, const QByteArray &to) {
+            return client.call([&](int64_t port) {
+                auto *file = reinterpret_cast<wire_StringFile *(*)()>(client.symbol("new_box_autoadd_string_file_0"))();
+                file->content = client.bytes(content);
+                file->path = client.bytes(to);
+                reinterpret_cast<void (*)(int64_t, wire_StringFile *)>(client.symbol("wire_save_file"))(port, file);
+            });
+        };
+        if (kind == u"normal") {
+            Reply saved = client.saveFile(u"[00:01]la"_s, path);
+            QVERIFY2(saved.ok, qPrintable(saved.describe()));
+            QCOMPARE(client.getFile(dataDir, u"song.lrc"_s).value.toList().value(0).toString(), u"[00:01]la"_s);
+        } else if (kind == u"lookalike") {
+            const QString other = tmp.path() + u"/other"_s;
+            QVERIFY(QDir().mkpath(other + u"/files"_s));
+            QFile(other + u"/index.db"_s).open(QIODevice::WriteOnly);
+            Reply saved = client.saveFile(u"x"_s, other + u"/files/song.lrc"_s);
+            QCOMPARE(saved.code, u"refused"_s);
+            QVERIFY(!QFile::exists(other + u"/files/song.lrc"_s));
+        } else if (kind == u"dotdot") {
+            QVERIFY(QDir().mkpath(tmp.path() + u"/elsewhere/files"_s));
+            Reply saved = client.saveFile(u"x"_s, dataDir + u"/files/../../elsewhere/files/song.lrc"_s);
+            QCOMPARE(saved.code, u"refused"_s);
+            QVERIFY(!QFile::exists(tmp.path() + u"/elsewhere/files/song.lrc"_s));
+        } else if (kind == u"badname") {
+            Reply r = getRaw(QByteArray("\xff\xfe song.lrc"));
+            QCOMPARE(r.code, u"bad_argument"_s);
+        } else {
+            Reply r = saveRaw("x", (dataDir + u"/files/"_s).toUtf8() + QByteArray("\xc3\x28.lrc"));
+            QCOMPARE(r.code, u"refused"_s);
+            QCOMPARE(QDir(dataDir + u"/files"_s).entryList(QDir::Files), QStringList{});
+        }
+    }
+
+    // Grouping by date gives labels for any current year and any stored date.
+    void yearLabels_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QStringList>("names");
+        const QStringList plain{u"9999"_s, u"2147"_s, u"Undated"_s};
+        QTest::newRow("smallest int") << INT_MIN << plain;
+        QTest::newRow("smallest int + 1") << INT_MIN + 1 << plain;
+        QTest::newRow("largest int") << INT_MAX << plain;
+        QTest::newRow("largest int - 1") << INT_MAX - 1 << plain;
+        QTest::newRow("0") << 0 << plain;
+        QTest::newRow("2147") << 2147 << QStringList{u"9999"_s, u"This year"_s, u"Undated"_s};
+        QTest::newRow("2148") << 2148 << QStringList{u"9999"_s, u"Last year"_s, u"Undated"_s};
+        QTest::newRow("10000") << 10000 << QStringList{u"Last year"_s, u"2147"_s, u"Undated"_s};
+    }
+    void yearLabels() {
+        QFETCH(int, year);
+        QFETCH(QStringList, names);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        makeFiles(music, 4);
+        QVERIFY(buildIndex(dataDir, music));
+        {
+            Raw raw(dataDir + u"/index.db"_s);
+            QVERIFY(raw.exec("UPDATE media SET Field5 = CASE id % 4 WHEN 0 THEN '2147483648'"
+                             " WHEN 1 THEN '-2147483648' WHEN 2 THEN '99999999999999999999' ELSE '' END"));
+        }
+        UtilsClient client;
+        Reply r = client.groupList(dataDir, QString(), u"ORDER BY Field5 DESC"_s, UTILS_BY_DATE, year);
+        QVERIFY2(r.ok, qPrintable(r.describe()));
+        QCOMPARE(r.value.toList().value(0).toStringList(), names);
+    }
+};
+
+// Re-invoked as a child by concurrentFirstOpen: opens the data directory with
+// a call, prints the reply, and exits with 0 when it succeeded.
+int main(int argc, char **argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--open-index") == 0) {
+        QCoreApplication app(argc, argv);
+        UtilsClient client;
+        Reply r = client.status(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s\n", qPrintable(r.describe()));
+        return r.ok ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestIndexDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_index_database.moc"

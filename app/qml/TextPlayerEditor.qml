@@ -73,7 +73,7 @@ FocusScope {
                         anchors.centerIn: parent
                         text: editorState.timesRevision, editorState.timeText(cell.index)
                         color: "white"
-                        font.family: "Jost"
+                        font.family: "Jost Tabular"
                         font.pixelSize: 18
                     }
                     MouseArea {

@@ -18,6 +18,11 @@
 //       at once: wire_frameimageascache for one song of each, all sent before
 //       any reply is awaited; the first round (nothing remembered) and the
 //       median of RUNS more, next to reading the same picture files directly.
+//   index_bench odd     LIB WORKDIR
+//       a folder with one 256 MB and one 1 GB sparse file of zeros named .mp3
+//       (a preallocated download): the time to index it, wire_marknget of a
+//       normal song sent 50 ms into that indexing, wire_tagimage of each, and
+//       unloading the library while the folder is being indexed.
 //   index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]
 //       fills a data dir with ROWS synthetic rows (through the library's own
 //       schema), then times the albums, films, history and search clauses as
@@ -598,6 +603,63 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
     return 0;
 }
 
+// Odd files: a folder holding one 256 MB and one 1 GB sparse file of zeros
+// named .mp3 (a preallocated download), indexed into a fresh data dir.
+int runOdd(const char *libPath, const std::string &work) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is taken: the old code takes minutes
+    namespace fs = std::filesystem;
+    const std::string root = work + "/odd-files", music = root + "/music", song = root + "/playing.mp3";
+    fs::remove_all(root);
+    fs::create_directories(music);
+    const std::vector<std::pair<std::string, std::uintmax_t>> zeros = {{music + "/zero-256m.mp3", 256ull << 20},
+                                                                       {music + "/zero-1g.mp3", 1ull << 30}};
+    for (const auto &[path, size] : zeros) {
+        std::fclose(std::fopen(path.c_str(), "wb"));
+        fs::resize_file(path, size); // sparse: no disk used
+    }
+    {
+        // One second of silence: 40 MPEG-1 layer III frames of 417 bytes.
+        std::string frame(417, '\0');
+        frame[0] = '\xFF', frame[1] = '\xFB', frame[2] = '\x90';
+        FILE *f = std::fopen(song.c_str(), "wb");
+        for (int i = 0; i < 40; ++i)
+            std::fwrite(frame.data(), 1, frame.size(), f);
+        std::fclose(f);
+    }
+    auto lib = std::make_unique<Lib>(libPath);
+    auto send = [&](const char *entry, const std::string &a, const std::string &b) {
+        int64_t p = lib->nextPort++;
+        lib->fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(entry)(p, lib->text(a), lib->text(b));
+        return p;
+    };
+    // Indexing, and the song being played marked 50 ms into it.
+    const auto t0 = Clock::now();
+    const int64_t indexing = send("wire_indexfolder", root + "/data", music);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto t1 = Clock::now();
+    lib->wait(send("wire_marknget", root + "/data", song));
+    const double markMs = ms(Clock::now() - t1);
+    lib->wait(indexing);
+    const double indexMs = ms(Clock::now() - t0);
+    std::printf("odd_index\tms %.0f\n", indexMs);
+    std::printf("odd_marknget_during_index\tms %.0f\n", markMs);
+    for (const auto &[path, size] : zeros) {
+        const auto t = Clock::now();
+        int64_t p = lib->nextPort++;
+        lib->fn<void (*)(int64_t, wire_uint_8_list *, int32_t)>("wire_tagimage")(p, lib->text(path), 0);
+        lib->wait(p);
+        std::printf("odd_tagimage_%s\tms %.0f\n", size > (256ull << 20) ? "1g" : "256m", ms(Clock::now() - t));
+    }
+    // Unloading while the folder is being indexed (into a fresh data dir).
+    send("wire_indexfolder", root + "/data2", music);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto t2 = Clock::now();
+    lib.reset();
+    std::printf("odd_unload_during_index\tms %.0f\n", ms(Clock::now() - t2));
+    fs::remove_all(root);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -613,10 +675,13 @@ int main(int argc, char **argv) {
     if (argc >= 4 && std::strcmp(argv[1], "queries") == 0)
         return runQueries(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 100000, argc > 5 ? std::atoi(argv[5]) : 7,
                           std::vector<std::string>(argv + std::min(argc, 6), argv + argc));
+    if (argc >= 4 && std::strcmp(argv[1], "odd") == 0)
+        return runOdd(argv[2], argv[3]);
     std::fprintf(stderr, "usage: index_bench index LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench rescan LIB CORPUS WORKDIR [RUNS]\n"
                          "       index_bench watch LIB CORPUS WORKDIR [SECONDS] [TRIALS]\n"
                          "       index_bench covers LIB CORPUS WORKDIR [ALBUMS] [RUNS]\n"
-                         "       index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]\n");
+                         "       index_bench queries LIB WORKDIR [ROWS] [RUNS] [QUERY...]\n"
+                         "       index_bench odd LIB WORKDIR\n");
     return 2;
 }

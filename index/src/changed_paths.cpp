@@ -54,6 +54,8 @@ FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &path
             out.gone.insert(out.gone.end(), walked.gone.begin(), walked.gone.end());
             out.found += walked.found;
             out.skipped += walked.skipped;
+            out.skippedFolders += walked.skippedFolders;
+            out.tooDeep += walked.tooDeep;
             continue;
         }
         files.compare(path, out);

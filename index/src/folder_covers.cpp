@@ -1,6 +1,6 @@
 #include "folder_covers.h"
 
-#include "stored_files.h"
+#include "regular_file.h"
 
 #include <array>
 #include <chrono>
@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kNames = {"cover", "folder", "front", "album"};
 constexpr std::array<std::string_view, 4> kExtensions = {"jpg", "jpeg", "png", "webp"};
+
+// A picture file larger than this is not taken as the folder's picture.
+constexpr std::size_t kMaxPictureBytes = 64 * 1024 * 1024;
 
 // Folders remembered at most; past that the memo starts again (an entry
 // costs one listing to rebuild).
@@ -133,7 +136,7 @@ std::vector<std::uint8_t> FolderCovers::pictureOf(const std::string &folder) {
         const std::string picture = lookUp(folder, folderTime);
         if (picture.empty())
             return {};
-        if (readWholeFile(picture, bytes))
+        if (readRegularFile(picture, kMaxPictureBytes, bytes))
             return bytes;
         forget(folder);
     }

@@ -1,6 +1,7 @@
 #include "folder_walk.h"
 
 #include "media_kinds.h"
+#include "regular_file.h"
 #include "runtime.h"
 #include "tags.h"
 
@@ -113,16 +114,17 @@ private:
     std::vector<std::uint32_t> slots_; // row numbers; kEmpty where none
 };
 
-std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr) {
+// A regular file's size and time; `isDir` and `other` (something that is
+// neither a regular file nor a folder: a FIFO, a socket, a device) when given.
+std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr, bool *other = nullptr) {
     struct stat st {};
     if (::fstatat(dirFd, name, &st, flags) != 0)
         return std::nullopt;
     if (isDir)
         *isDir = S_ISDIR(st.st_mode);
-    if (!S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStat{static_cast<std::int64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    if (other)
+        *other = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+    return regularFileStat(st);
 }
 
 // path -> (id, size, mtime) of the rows under `folder`.
@@ -190,6 +192,8 @@ public:
                             std::make_move_iterator(part.changes.todo.end()));
             all.found += part.changes.found;
             all.skipped += part.changes.skipped;
+            all.skippedFolders += part.changes.skippedFolders;
+            all.tooDeep += part.changes.tooDeep;
         }
         // In path order, whatever order the workers met them in: new rows get
         // their ids in that order, the same from one run to the next.
@@ -293,15 +297,17 @@ private:
     void read(const Dir &dir, Part &out, std::vector<Dir> &subdirs) {
         const int fd = openDir(dir);
         if (fd < 0) {
-            ++out.changes.skipped;
+            ++out.changes.skippedFolders;
             return;
         }
         auto open = std::make_shared<const OpenDir>(fd);
         std::string path = dir.path;
         const std::size_t base = path.size();
         auto subdir = [&](const char *name) {
-            if (dir.depth < 64)
+            if (dir.depth < kMaxDepth)
                 subdirs.push_back(Dir{dir.path + "/" + name, dir.depth + 1, dir.pathUtf8 && isUtf8(name), open, name});
+            else
+                ++out.changes.tooDeep;
         };
         // The entries come straight from the kernel, in large reads.
         alignas(dirent64) char buffer[32768];
@@ -327,8 +333,11 @@ private:
             subdir(name);
             return;
         }
-        if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN)
+        if (!mayBeRegularFile(type)) { // a FIFO, a socket or a device named like media
+            if (type != DT_DIR && classifyName(name) != MediaKind::None)
+                ++out.changes.skipped;
             return;
+        }
         bool isDir = false;
         if (classifyName(name) == MediaKind::None) {
             if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
@@ -339,9 +348,12 @@ private:
             ++out.changes.skipped;
             return;
         }
-        auto st = statAt(fd, name, 0);
-        if (!st) { // a dangling link, or a directory named like media
-            if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
+        bool other = false;
+        auto st = statAt(fd, name, 0, nullptr, &other);
+        if (!st) { // a dangling link, a directory named like media, or no file at all
+            if (other)
+                ++out.changes.skipped;
+            else if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
                 subdir(name);
             return;
         }

@@ -24,11 +24,18 @@ struct FolderChanges {
     std::vector<Candidate> todo;    // media files that are new or changed (size, modification time)
     std::vector<std::int64_t> gone; // rows whose file is no longer there
     std::int64_t found = 0;         // media files found
-    std::int64_t skipped = 0;       // unreadable folders, names that are not UTF-8
+    std::int64_t skipped = 0;       // media names passed over: not UTF-8, not a regular file, outside the folder
+    std::int64_t skippedFolders = 0; // folders that could not be opened (no access, gone)
+    std::int64_t tooDeep = 0;        // folders below kMaxDepth, not entered
 };
 
+// Folders deeper than this below the walked one are not entered (counted in
+// tooDeep): a bound on a walk through a generated or looping tree.
+constexpr int kMaxDepth = 64;
+
 // Hidden entries are skipped, links to files are taken, links to directories
-// are not followed (no loops). `todo` comes in path order.
+// are not followed (no loops). Only regular files are media (regular_file.h).
+// `todo` comes in path order.
 FolderChanges walkFolder(sql::Db &db, const std::string &folder);
 
 } // namespace vorlane

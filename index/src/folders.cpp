@@ -1,6 +1,7 @@
 #include "folders.h"
 
 #include "media_kinds.h"
+#include "regular_file.h"
 #include "tags.h"
 
 #include <algorithm>
@@ -115,7 +116,8 @@ void listInto(const std::string &dir, int depth, std::vector<std::string> &files
         std::string path = dir == "/" ? "/" + std::string(e->d_name) : dir + "/" + e->d_name;
         if (e->d_type == DT_DIR)
             subdirs.push_back(std::move(path));
-        else if (classifyName(e->d_name) != MediaKind::None && isUtf8(path))
+        else if (classifyName(e->d_name) != MediaKind::None && isUtf8(path) && mayBeRegularFile(e->d_type) &&
+                 (e->d_type == DT_REG || statFile(path)))
             entries.push_back(std::move(path));
     }
     ::closedir(d);

@@ -2,6 +2,7 @@
 
 #include "changed_paths.h"
 #include "folder_walk.h"
+#include "path_text.h"
 #include "reply.h"
 #include "rows.h"
 #include "runtime.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,11 +21,10 @@ namespace {
 
 constexpr std::size_t kBatch = 512;
 
-std::string trimSeparators(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
+// The longest a step waits for the tags of its batch before it gives the
+// writer to the calls queued meanwhile (task_queue.h): a batch of slow files
+// never holds the song being played.
+constexpr auto kStepWait = std::chrono::milliseconds(100);
 
 // One indexing run: a whole folder (walk), a given list of files, or the
 // paths the folder watch reported changed. Each commit that adds, changes or
@@ -60,6 +61,7 @@ private:
 
     void plan();
     std::unique_ptr<BatchRead> startRead(std::size_t from);
+    bool batchRead();
     void writeBatch();
     std::int64_t writeEnd(sql::Db &db);
     void finish();
@@ -75,7 +77,7 @@ private:
     std::size_t next_ = 0;
     std::unique_ptr<BatchRead> reading_; // the next batch, being read
     std::vector<std::int64_t> gone_;
-    std::int64_t found_ = 0, skipped_ = 0, written_ = 0, removed_ = 0;
+    std::int64_t found_ = 0, skipped_ = 0, skippedFolders_ = 0, tooDeep_ = 0, written_ = 0, removed_ = 0;
     bool countsChanged_ = false; // the folder's counts differ from the ones recorded
     bool endWritten_ = false;    // removals and counts are in
 };
@@ -84,7 +86,10 @@ std::mutex g_runsMutex;
 std::map<std::string, std::shared_ptr<IndexRun>> g_runs;
 
 void IndexRun::answer(const std::function<void(std::int64_t)> &fn) {
+    // Once: by the run itself, or by the library unloading while a step of
+    // it is still running (abandon), whichever comes first.
     std::vector<std::int64_t> ports;
+    std::function<void()> ended;
     {
         std::lock_guard lock(g_runsMutex);
         if (coalesced_) {
@@ -93,10 +98,11 @@ void IndexRun::answer(const std::function<void(std::int64_t)> &fn) {
                 g_runs.erase(it);
         }
         ports.swap(ports_);
+        ended = std::exchange(ended_, nullptr);
     }
     for (auto port : ports)
         fn(port);
-    if (auto ended = std::exchange(ended_, nullptr))
+    if (ended)
         ended();
 }
 
@@ -106,15 +112,21 @@ void IndexRun::plan() {
     switch (kind_) {
     case Kind::Folder: {
         changes = walkFolder(db, folder_);
-        sql::Stmt st(db.get(), "SELECT files, skipped FROM folders WHERE path = ?1");
+        sql::Stmt st(db.get(), "SELECT files, skipped, skipped_folders, too_deep FROM folders WHERE path = ?1");
         st.bind(1, folder_);
-        countsChanged_ = !st.step() || st.i64(0) != changes.found || st.i64(1) != changes.skipped;
+        countsChanged_ = !st.step() || st.i64(0) != changes.found || st.i64(1) != changes.skipped ||
+                         st.i64(2) != changes.skippedFolders || st.i64(3) != changes.tooDeep;
         break;
     }
     case Kind::List: {
+        // Paths come normal (path_text.h); those outside the folder are refused.
         ListedFiles files(db);
-        for (auto &p : paths_)
-            files.compare((!p.empty() && p.front() == '/') ? p : folder_ + "/" + p, changes);
+        for (auto &p : paths_) {
+            if (isInside(p, folder_))
+                files.compare(p, changes);
+            else
+                ++changes.skipped;
+        }
         break;
     }
     case Kind::Changes:
@@ -125,6 +137,8 @@ void IndexRun::plan() {
     gone_ = std::move(changes.gone);
     found_ = changes.found;
     skipped_ = changes.skipped;
+    skippedFolders_ = changes.skippedFolders;
+    tooDeep_ = changes.tooDeep;
     planned_ = true;
 }
 
@@ -149,12 +163,22 @@ std::unique_ptr<IndexRun::BatchRead> IndexRun::startRead(std::size_t from) {
     return batch;
 }
 
-// Writes the batch read last, while the pool reads the one after: the tags
-// of the next files are read while these are written. The last batch takes
-// the run's removals into its transaction.
-void IndexRun::writeBatch() {
+// Whether the tags of the next batch are all read, waiting at most
+// kStepWait for them (starting the read when it is not under way).
+bool IndexRun::batchRead() {
     if (!reading_)
         reading_ = startRead(next_);
+    const auto until = std::chrono::steady_clock::now() + kStepWait;
+    for (auto &f : reading_->shares)
+        if (f.wait_until(until) != std::future_status::ready)
+            return false;
+    return true;
+}
+
+// Writes the batch read last, while the pool reads the one after: the tags
+// of the next files are read while these are written. The last batch takes
+// the run's removals into its transaction. Call once batchRead() is true.
+void IndexRun::writeBatch() {
     std::unique_ptr<BatchRead> batch = std::move(reading_);
     for (auto &f : batch->shares)
         f.get();
@@ -192,13 +216,15 @@ std::int64_t IndexRun::writeEnd(sql::Db &db) {
         removed += db.changes();
     }
     if (countsChanged_) {
-        sql::Stmt st(db.get(),
-                     "INSERT INTO folders (path, files, skipped, indexed_at) VALUES (?1, ?2, ?3, ?4)"
-                     " ON CONFLICT(path) DO UPDATE SET files = excluded.files,"
-                     " skipped = excluded.skipped, indexed_at = excluded.indexed_at");
+        sql::Stmt st(db.get(), "INSERT INTO folders (path, files, skipped, skipped_folders, too_deep, indexed_at)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                               " ON CONFLICT(path) DO UPDATE SET files = excluded.files, skipped = excluded.skipped,"
+                               " skipped_folders = excluded.skipped_folders, too_deep = excluded.too_deep,"
+                               " indexed_at = excluded.indexed_at");
         auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
-        st.bind(1, folder_).bind(2, found_).bind(3, skipped_).bind(4, std::int64_t{now});
+        st.bind(1, folder_).bind(2, found_).bind(3, skipped_).bind(4, skippedFolders_).bind(5, tooDeep_);
+        st.bind(6, std::int64_t{now});
         st.run();
     }
     return removed;
@@ -233,7 +259,8 @@ bool IndexRun::step() {
             return true;
         }
         if (next_ < todo_.size()) {
-            writeBatch();
+            if (batchRead())
+                writeBatch();
             return true;
         }
         finish();
@@ -253,15 +280,12 @@ void IndexRun::cancel() {
 }
 
 void schedule(const std::shared_ptr<IndexRun> &run) {
-    writer().push(Task{[run] { return run->step(); }, [run] { run->cancel(); }});
+    writer().push(Task{[run] { return run->step(); }, [run] { run->cancel(); }, [run] { run->cancel(); }});
 }
 
 } // namespace
 
-void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::string &folderText) {
-    if (folderText.empty())
-        throw Failure("bad_argument", "the folder is empty");
-    std::string folder = trimSeparators(folderText);
+void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::string &folder) {
     auto store = Store::open(dataDir);
     std::string key = store->dataDir() + '\n' + folder;
     std::shared_ptr<IndexRun> run;
@@ -283,7 +307,7 @@ void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::
 void startIndexList(std::int64_t port, const std::string &dataDir, const std::string &folder,
                     std::vector<std::string> paths) {
     auto store = Store::open(dataDir);
-    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::List, trimSeparators(folder), std::move(paths));
+    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::List, folder, std::move(paths));
     run->addPort(port);
     schedule(run);
 }

@@ -1,7 +1,8 @@
 // Indexing folders, lists of files and watched changes into a store.
 //
 // Threads: start*() from any thread; the runs themselves execute on the
-// writer thread, one batch per step, and read tags on the pool in parallel.
+// writer thread, one batch per step, and read tags on the pool in parallel; a
+// step waits for the pool only briefly, so calls queued meanwhile go first.
 // A request for a folder that is already being indexed joins that run: it is
 // answered with the same count when the run ends. Every commit of a run that
 // adds, changes or removes media rows moves the store's change count.
@@ -17,6 +18,8 @@ namespace vorlane {
 
 class Store;
 
+// `folder` and `paths` in their normal spelling (path_text.h); listed paths
+// outside the folder are not indexed (counted as skipped).
 void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::string &folder);
 void startIndexList(std::int64_t port, const std::string &dataDir, const std::string &folder,
                     std::vector<std::string> paths);

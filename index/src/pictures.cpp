@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "media_kinds.h"
+#include "regular_file.h"
 #include "rows.h"
 #include "store.h"
 #include "stored_files.h"
@@ -57,9 +58,13 @@ Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
     if (readWholeFile(cached, bytes.data))
         return Value(std::move(bytes));
     try {
+        // Through the descriptor checked to be a regular file (a FIFO would hold the open).
+        RegularFile file = RegularFile::open(path);
+        if (!file)
+            return Value(Bytes{});
         ffmpegthumbnailer::VideoThumbnailer thumbnailer(256, false, true, 80, false);
         thumbnailer.setSeekPercentage(10);
-        thumbnailer.generateThumbnail(path, ThumbnailerImageTypeEnum::Jpeg, bytes.data);
+        thumbnailer.generateThumbnail(file.procPath(), ThumbnailerImageTypeEnum::Jpeg, bytes.data);
     } catch (const std::exception &) {
         bytes.data.clear(); // no video stream, or nothing decodable: no picture
     }

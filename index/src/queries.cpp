@@ -254,31 +254,53 @@ void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string
     st.run();
 }
 
+namespace {
+bool hasColumn(sqlite3 *db, const char *table, const char *column) {
+    sql::Stmt st(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+    st.bind(1, std::string_view(table)).bind(2, std::string_view(column));
+    return st.step();
+}
+
+// ", 3 unreadable files" and the like; nothing when n is 0.
+std::string countPart(std::int64_t n, const char *one, const char *many) {
+    return n > 0 ? ", " + std::to_string(n) + " " + (n == 1 ? one : many) : std::string();
+}
+} // namespace
+
 // astatus: ("files in the index", rows of the media table) -- the label adds
-//          how many files the last runs could not read or had to skip, and
-//          says so when the index can only be read here --
+//          what the last runs passed over, by reason: files they could not
+//          read (indexed by name), names skipped (not UTF-8, not a regular
+//          file), folders they could not open, folders below the depth limit;
+//          and says so when the index can only be read here --
 //          and ("folders indexed", folders indexed as a whole).
 Value status(const std::string &dataDir) {
     auto store = Store::open(dataDir);
-    std::int64_t files = 0, folders = 0, skipped = 0;
+    std::int64_t files = 0, folders = 0, unreadable = 0, skipped = 0, skippedFolders = 0, tooDeep = 0;
     withReader(*store, [&](ReadConnection &c) {
         ReadConnection::Trusted own(c);
         {
             sql::Stmt st(c.get(), "SELECT count(*), total(bad) FROM media");
             if (st.step()) {
                 files = st.i64(0);
-                skipped = st.i64(1);
+                unreadable = st.i64(1);
             }
         }
-        sql::Stmt st(c.get(), "SELECT count(*), total(skipped) FROM folders");
+        // An index that can only be read may predate the folder counts.
+        const bool byReason = hasColumn(c.get(), "folders", "too_deep");
+        sql::Stmt st(c.get(), byReason ? "SELECT count(*), total(skipped), total(skipped_folders), total(too_deep) "
+                                         "FROM folders"
+                                       : "SELECT count(*), total(skipped), 0, 0 FROM folders");
         if (st.step()) {
             folders = st.i64(0);
-            skipped += st.i64(1);
+            skipped = st.i64(1);
+            skippedFolders = st.i64(2);
+            tooDeep = st.i64(3);
         }
     });
-    std::string label1 = "files in the index";
-    if (skipped > 0)
-        label1 += ", " + std::to_string(skipped) + " unreadable or skipped";
+    std::string label1 = "files in the index" + countPart(unreadable, "unreadable file", "unreadable files") +
+                         countPart(skipped, "file skipped (name or type)", "files skipped (name or type)") +
+                         countPart(skippedFolders, "unreadable folder", "unreadable folders") +
+                         countPart(tooDeep, "folder too deep", "folders too deep");
     if (store->readOnly())
         label1 += " (" + store->readOnlyNote() + ")";
     return Value(Array{Value(label1), Value(files), Value("folders indexed"), Value(folders)});

@@ -4,22 +4,10 @@
 #include "media_kinds.h"
 #include "tags.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ctime>
 
 namespace vorlane {
-
-std::optional<FileStat> statFile(const std::string &path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    FileStat out;
-    out.size = static_cast<std::int64_t>(st.st_size);
-    out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return out;
-}
 
 namespace {
 std::string baseName(const std::string &path) {

@@ -2,6 +2,7 @@
 // (ixd.h turns rows into reply records).
 #pragma once
 
+#include "regular_file.h"
 #include "sqlite.h"
 
 #include <cstdint>
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace vorlane {
-
-struct FileStat {
-    std::int64_t size = 0;
-    std::int64_t mtimeNs = 0;
-};
-
-// stat() of a path; nullopt when it is not a readable regular file.
-std::optional<FileStat> statFile(const std::string &path);
 
 struct FileRow {
     std::string path, folder, ext, title, artist, album, albumArtist, length, date;

@@ -2,54 +2,19 @@
 // thread that owns every database write (indexing included).
 //
 // Threads start at the first call and are joined when the library is
-// unloaded (the static Runtime is destroyed by dlclose). Tasks still queued
-// then are cancelled: each answers its ports with an error reply, so every
-// call is still answered exactly once.
+// unloaded (the static Runtime is destroyed by dlclose), each queue waiting a
+// bounded time for the steps in progress (task_queue.h). Tasks still queued
+// then are cancelled, tasks whose thread is left behind abandoned: each
+// answers its ports with an error reply, so every call is still answered
+// exactly once.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <functional>
+#include "task_queue.h"
+
 #include <future>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace vorlane {
-
-struct Task {
-    // Runs one step. Returns true when the task has more to do: it then goes
-    // to the back of its queue so that small tasks queued meanwhile run first.
-    std::function<bool()> step;
-    // Answers the task's ports when it will never run (library unloading).
-    std::function<void()> cancel;
-};
-
-class TaskQueue {
-public:
-    TaskQueue(const char *name, int threads);
-    ~TaskQueue();
-    TaskQueue(const TaskQueue &) = delete;
-    TaskQueue &operator=(const TaskQueue &) = delete;
-
-    void push(Task task);
-    // Stops taking tasks, cancels the queued ones and joins the threads.
-    void shutdown();
-    bool stopping() const;
-
-private:
-    void run();
-    void startLocked();
-
-    const char *name_;
-    int threadCount_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> tasks_;
-    std::vector<std::thread> threads_;
-    bool stopping_ = false;
-};
 
 // The two queues. Pool tasks never wait for the writer; the writer may wait
 // for pool work (tag reading during indexing), so the writer stops first.
@@ -66,7 +31,12 @@ auto onPool(Fn fn) -> std::future<decltype(fn())> {
         (*job)();
         return fut;
     }
-    readers().push(Task{[job] { (*job)(); return false; }, [job] { (*job)(); }});
+    // A job left behind at unload has no port: whoever waits for it is left behind too.
+    readers().push(Task{[job] {
+                            (*job)();
+                            return false;
+                        },
+                        [job] { (*job)(); }, nullptr});
     return fut;
 }
 

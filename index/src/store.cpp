@@ -291,11 +291,12 @@ void Store::noteFailure(const Failure &f) {
     if (readOnly_ || !sql::isDamage(f) || rebuildQueued_.exchange(true))
         return;
     auto self = shared_from_this();
+    // Nobody waits for the rebuild: nothing to answer if it never runs.
     writer().push(Task{[self] {
                            self->rebuildIfDamaged();
                            return false;
                        },
-                       nullptr});
+                       nullptr, nullptr});
 }
 
 void Store::noteFailure(const std::string &dataDir, const Failure &f) {

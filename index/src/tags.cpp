@@ -1,5 +1,7 @@
 #include "tags.h"
 
+#include "regular_file.h"
+
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
@@ -13,14 +15,199 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <taglib/tiostream.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <exception>
+#include <memory>
+#include <string_view>
 
 namespace vorlane {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A regular file (regular_file.h) as TagLib reads it, read-only, within the
+// limits (bytes, reads, a deadline). Past one, every read comes back empty
+// (as at the end of the file) and the read counts as failed: a parser that
+// scans for frames (TagLib's MPEG parser walks a whole file of zeros a
+// kilobyte at a time) gives up instead of holding its thread for minutes.
+class BoundedStream : public TagLib::IOStream {
+public:
+    BoundedStream(const std::string &path, RegularFile file, ReadLimits limits)
+        : path_(path), file_(std::move(file)), bytesLeft_(limits.bytes), readsLeft_(limits.reads),
+          deadline_(Clock::now() + limits.time) {}
+
+    bool exceeded() const { return exceeded_; }
+
+    TagLib::FileName name() const override { return path_.c_str(); }
+    TagLib::ByteVector readBlock(unsigned long length) override {
+        const long size = this->length();
+        if (position_ >= size || length == 0)
+            return {};
+        length = std::min<unsigned long>(length, static_cast<unsigned long>(size - position_));
+        if (exceeded_ || static_cast<std::int64_t>(length) > bytesLeft_ || --readsLeft_ < 0 ||
+            Clock::now() > deadline_) {
+            exceeded_ = true;
+            return {};
+        }
+        TagLib::ByteVector out(static_cast<unsigned int>(length), '\0');
+        unsigned long got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(file_.fd(), out.data() + got, length - got, position_ + static_cast<long>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<unsigned long>(n);
+        }
+        out.resize(static_cast<unsigned int>(got));
+        position_ += static_cast<long>(got);
+        bytesLeft_ -= static_cast<std::int64_t>(got);
+        return out;
+    }
+    void writeBlock(const TagLib::ByteVector &) override {}
+    void insert(const TagLib::ByteVector &, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return true; }
+    void seek(long offset, Position p) override {
+        const long from = p == Beginning ? 0 : p == Current ? position_ : length();
+        position_ = std::max(0L, from + offset);
+    }
+    long tell() const override { return position_; }
+    long length() override { return static_cast<long>(file_.stat().size); }
+    void truncate(long) override {}
+
+private:
+    std::string path_;
+    RegularFile file_;
+    std::int64_t bytesLeft_;
+    int readsLeft_;
+    Clock::time_point deadline_;
+    long position_ = 0;
+    bool exceeded_ = false;
+};
+
+// Reads `n` bytes at `at` of an open file; fewer at its end.
+std::size_t readAt(int fd, std::uint8_t *to, std::size_t n, std::int64_t at) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, to + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+// Length in bytes of the MPEG audio or ADTS frame whose header starts at `h`
+// (4 bytes; 7 for ADTS); 0 when it is not a valid frame header.
+std::size_t mpegFrameLength(const std::uint8_t *h) {
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+        return 0;
+    const int version = (h[1] >> 3) & 3; // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int layer = (h[1] >> 1) & 3;   // 0: reserved (ADTS), 1: III, 2: II, 3: I
+    if (layer == 0) {                    // ADTS: 12-bit sync, layer 0
+        if ((h[1] & 0xF0) != 0xF0 || ((h[2] >> 2) & 0xF) > 12)
+            return 0;
+        const std::size_t length = ((h[3] & 3u) << 11) | (std::size_t{h[4]} << 3) | (h[5] >> 5);
+        return length >= 7 ? length : 0;
+    }
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return 0;
+    static const int kbps[2][3][16] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // MPEG 1, layer I
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // layer II
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},    // layer III
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},    // MPEG 2/2.5, layer I
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},         // layer II
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};       // layer III
+    static const int rates[3] = {44100, 48000, 32000};
+    const int v1 = version == 3 ? 0 : 1;
+    const int rate = rates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    const int bitrate = kbps[v1][3 - layer][bitrateIndex] * 1000;
+    if (layer == 3) // layer I
+        return static_cast<std::size_t>((12 * bitrate / rate + padding) * 4);
+    const int perSample = (layer == 1 && v1 == 1) ? 72 : 144;
+    return static_cast<std::size_t>(perSample * bitrate / rate + padding);
+}
+
+// Whether the last kSearch bytes of an MPEG file (after `audioStart`) hold a
+// frame header or a tag (ID3v1, APE, an ID3v2 footer).
+bool mpegEndsWithAudio(const RegularFile &file, std::int64_t audioStart) {
+    constexpr std::int64_t kSearch = 256 * 1024;
+    const std::int64_t size = file.stat().size;
+    const std::int64_t from = std::max(audioStart, size - kSearch);
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - from) + 8, 0);
+    const std::size_t got = readAt(file.fd(), tail.data(), tail.size() - 8, from);
+    if (got >= 128 && tail[got - 128] == 'T' && tail[got - 127] == 'A' && tail[got - 126] == 'G')
+        return true;
+    const std::string_view text(reinterpret_cast<const char *>(tail.data()), got);
+    if (text.find("APETAGEX") != std::string_view::npos || text.find("3DI") != std::string_view::npos)
+        return true;
+    for (std::size_t i = got; i-- > 0;) // from the end: the last frame is near it
+        if (tail[i] == 0xFF && mpegFrameLength(&tail[i]) != 0)
+            return true;
+    return false;
+}
+
+// Whether an MPEG audio file has its audio where a player looks for it: two
+// frames back to back within kMpegSearch bytes after its ID3v2 tags, and a
+// frame or a tag within kMpegSearch bytes of its end. A file of zeros, or
+// one whose end is (a download not yet written), or of noise, fails, where
+// TagLib would scan the whole of it for frames, forwards or backwards.
+bool mpegAudioWhereExpected(const RegularFile &file) {
+    constexpr std::size_t kMpegSearch = 256 * 1024;
+    std::int64_t at = 0;
+    std::uint8_t tag[10];
+    while (readAt(file.fd(), tag, 10, at) == 10 && tag[0] == 'I' && tag[1] == 'D' && tag[2] == '3') {
+        const std::int64_t body = (std::int64_t{tag[6] & 0x7F} << 21) | (std::int64_t{tag[7] & 0x7F} << 14) |
+                                  (std::int64_t{tag[8] & 0x7F} << 7) | (tag[9] & 0x7F);
+        at += 10 + body + ((tag[5] & 0x10) ? 10 : 0); // header, tag, footer
+    }
+    std::vector<std::uint8_t> window(kMpegSearch + 8);
+    const std::size_t got = readAt(file.fd(), window.data(), window.size(), at);
+    for (std::size_t i = 0; i + 8 <= got; ++i) {
+        const std::size_t length = mpegFrameLength(&window[i]);
+        if (length == 0)
+            continue;
+        std::uint8_t next[8] = {};
+        const std::size_t n = readAt(file.fd(), next, sizeof next, at + static_cast<std::int64_t>(i + length));
+        if (n >= 6 && mpegFrameLength(next) != 0 && (next[1] & 0xFE) == (window[i + 1] & 0xFE))
+            return mpegEndsWithAudio(file, at + static_cast<std::int64_t>(i));
+    }
+    return false;
+}
+
+// The names TagLib reads with its MPEG parser.
+bool isMpegName(const std::string &path) {
+    const std::string ext = extensionOf(path);
+    return ext == "mp3" || ext == "mp2" || ext == "aac";
+}
+
+// The file opened for TagLib within the limits; null when it is not a
+// regular file, or an MPEG file without audio frames near its start.
+std::unique_ptr<BoundedStream> openForTags(const std::string &path, ReadLimits limits) {
+    RegularFile file = RegularFile::open(path);
+    if (!file || (isMpegName(path) && !mpegAudioWhereExpected(file)))
+        return nullptr;
+    return std::make_unique<BoundedStream>(path, std::move(file), limits);
+}
+
+// libavformat gives up once this is past (its interrupt callback).
+int pastDeadline(void *deadline) { return Clock::now() > *static_cast<Clock::time_point *>(deadline) ? 1 : 0; }
 
 std::string utf8(const TagLib::String &s) {
     std::string out = s.to8Bit(true);
@@ -33,10 +220,19 @@ std::string utf8(const TagLib::String &s) {
 
 // Length of a file TagLib does not know (Matroska, AVI, ...): the container's
 // duration as libavformat reads it from the header.
-std::int64_t containerSeconds(const std::string &path) {
-    AVFormatContext *ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0)
+// Opened through the checked descriptor, and given up at the deadline.
+std::int64_t containerSeconds(const std::string &path, ReadLimits limits) {
+    RegularFile file = RegularFile::open(path);
+    if (!file)
         return -1;
+    Clock::time_point deadline = Clock::now() + limits.time;
+    AVFormatContext *ctx = avformat_alloc_context();
+    if (!ctx)
+        return -1;
+    ctx->interrupt_callback.callback = pastDeadline;
+    ctx->interrupt_callback.opaque = &deadline;
+    if (avformat_open_input(&ctx, file.procPath().c_str(), nullptr, nullptr) != 0)
+        return -1; // ctx is freed on failure
     std::int64_t seconds = -1;
     if (ctx->duration == AV_NOPTS_VALUE || ctx->duration <= 0)
         avformat_find_stream_info(ctx, nullptr);
@@ -110,13 +306,23 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-MediaInfo readMediaInfo(const std::string &path, MediaKind kind) {
+MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limits) {
     MediaInfo info;
     if (kind == MediaKind::Picture || kind == MediaKind::None)
         return info;
     try {
-        TagLib::FileRef ref(path.c_str(), true, TagLib::AudioProperties::Fast);
-        if (!ref.isNull() && ref.file()->isValid()) {
+        auto stream = openForTags(path, limits);
+        TagLib::FileRef ref;
+        if (stream)
+            ref = TagLib::FileRef(stream.get(), true, TagLib::AudioProperties::Fast);
+        // Audio that TagLib finds no stream in (no sample rate and no
+        // channels: a damaged file, or noise under a known extension) cannot
+        // be played either. Tracker modules have channels but no rate.
+        const auto *props = ref.isNull() ? nullptr : ref.audioProperties();
+        const bool audioRead = props && (props->sampleRate() > 0 || props->channels() > 0);
+        if (stream && stream->exceeded()) {
+            info.unreadable = true;
+        } else if (!ref.isNull() && ref.file()->isValid() && (audioRead || kind == MediaKind::Video)) {
             if (TagLib::Tag *tag = ref.tag()) {
                 info.title = utf8(tag->title());
                 info.artist = utf8(tag->artist());
@@ -128,14 +334,18 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind) {
                 if (it != props.end() && !it->second.isEmpty())
                     info.albumArtist = utf8(it->second.front());
             }
-            if (auto *props = ref.audioProperties())
+            if (props)
                 info.seconds = props->lengthInSeconds();
             if (info.seconds <= 0 && kind == MediaKind::Video)
-                info.seconds = containerSeconds(path);
+                info.seconds = containerSeconds(path, limits);
         } else if (kind == MediaKind::Video) {
-            info.seconds = containerSeconds(path);
+            info.seconds = containerSeconds(path, limits);
             info.unreadable = info.seconds < 0;
         } else {
+            info.unreadable = true;
+        }
+        if (stream && stream->exceeded()) { // the parser gave up half way: nothing it read counts
+            info = MediaInfo{};
             info.unreadable = true;
         }
     } catch (const std::exception &) {
@@ -151,10 +361,13 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind) {
     return info;
 }
 
-std::vector<std::uint8_t> readCover(const std::string &path) {
+std::vector<std::uint8_t> readCover(const std::string &path, ReadLimits limits) {
     try {
-        TagLib::FileRef ref(path.c_str(), false);
-        if (ref.isNull() || !ref.file()->isValid())
+        auto stream = openForTags(path, limits);
+        if (!stream)
+            return {};
+        TagLib::FileRef ref(stream.get(), false);
+        if (ref.isNull() || !ref.file()->isValid() || stream->exceeded())
             return {};
         TagLib::File *file = ref.file();
         if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file))

@@ -6,6 +6,7 @@
 #include "folders.h"
 #include "indexer.h"
 #include "library_watch.h"
+#include "path_text.h"
 #include "pictures.h"
 #include "queries.h"
 #include "reply.h"
@@ -13,6 +14,7 @@
 #include "store.h"
 #include "stored_files.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -76,36 +78,62 @@ void replyFailure(std::int64_t port, const std::exception_ptr &error) {
     }
 }
 
+// A port answered once: by its task, or as cancelled when the library
+// unloads while the task is still running (task_queue.h), whichever is first.
+class OncePort {
+public:
+    explicit OncePort(std::int64_t port) : port_(port) {}
+    std::int64_t port() const { return port_; }
+    // True for the first caller only.
+    bool take() { return !answered_.exchange(true); }
+    void cancel() {
+        if (take())
+            postError(port_, "cancelled", "the library is unloading");
+    }
+
+private:
+    std::int64_t port_;
+    std::atomic<bool> answered_{false};
+};
+
 // Queues `work` (returning the reply value) on `queue`; it replies once.
 template <typename Work>
-void submit(TaskQueue &queue, std::int64_t port, Work work) {
+void submit(TaskQueue &queue, std::int64_t port, Work work, Urgency urgency = Urgency::Background) {
     auto job = std::make_shared<Work>(std::move(work));
-    queue.push(Task{[port, job] {
+    auto once = std::make_shared<OncePort>(port);
+    queue.push(Task{[once, job] {
                         Value result;
                         try {
                             result = (*job)();
                         } catch (...) {
-                            replyFailure(port, std::current_exception());
+                            if (once->take())
+                                replyFailure(once->port(), std::current_exception());
                             return false;
                         }
-                        postSuccess(port, result);
+                        if (once->take())
+                            postSuccess(once->port(), result);
                         return false;
                     },
-                    [port] { postError(port, "cancelled", "the library is unloading"); }});
+                    [once] { once->cancel(); }, [once] { once->cancel(); }},
+               urgency);
 }
 
 // As submit, for work on the index of `dataDir`: a failure that says the
 // index file is damaged is reported to its store (which replaces it).
 template <typename Work>
-void submitOn(TaskQueue &queue, std::int64_t port, const std::string &dataDir, Work work) {
-    submit(queue, port, [dataDir, work = std::move(work)]() mutable {
-        try {
-            return work();
-        } catch (const Failure &f) {
-            Store::noteFailure(dataDir, f);
-            throw Store::unlessCancelled(f);
-        }
-    });
+void submitOn(TaskQueue &queue, std::int64_t port, const std::string &dataDir, Work work,
+              Urgency urgency = Urgency::Background) {
+    submit(
+        queue, port,
+        [dataDir, work = std::move(work)]() mutable {
+            try {
+                return work();
+            } catch (const Failure &f) {
+                Store::noteFailure(dataDir, f);
+                throw Store::unlessCancelled(f);
+            }
+        },
+        urgency);
 }
 
 // Runs the body of an entry point; anything it throws becomes the reply.
@@ -170,6 +198,8 @@ UTILS_API void wire_list_of_groups(int64_t port_, wire_uint_8_list *folder) {
     ListArg a(folder);
     guarded(port_, [&] {
         std::string f = text(a.get());
+        if (!f.empty()) // nothing to list: an empty list
+            f = normalPath(f);
         submit(readers(), port_, [f] { return listOfGroups(f); });
     });
 }
@@ -195,14 +225,16 @@ UTILS_API void wire_get_group_list_indexes(int64_t port_, wire_uint_8_list *data
 UTILS_API void wire_marknget(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *path) {
     ListArg a(data_dir), b(path);
     guarded(port_, [&] {
-        std::string dir = text(a.get()), p = text(b.get());
-        submitOn(writer(), port_, dir, [dir, p] { return markAndGetWrite(dir, p); });
+        std::string dir = text(a.get()), p = normalPath(text(b.get()));
+        // The song being played: before any indexing step waiting in the queue.
+        submitOn(
+            writer(), port_, dir, [dir, p] { return markAndGetWrite(dir, p); }, Urgency::User);
     });
 }
 
 UTILS_API void wire_indexfolder(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *folder) {
     ListArg a(data_dir), b(folder);
-    guarded(port_, [&] { startIndexFolder(port_, text(a.get()), text(b.get())); });
+    guarded(port_, [&] { startIndexFolder(port_, text(a.get()), normalPath(text(b.get()))); });
 }
 
 UTILS_API void wire_indexfromlist(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *folder,
@@ -210,11 +242,16 @@ UTILS_API void wire_indexfromlist(int64_t port_, wire_uint_8_list *data_dir, wir
     ListArg a(data_dir), b(folder);
     StringListArg c(paths);
     guarded(port_, [&] {
+        const std::string folder = normalPath(text(b.get()));
+        // Each file by its normal path; a relative one is taken in the folder.
         std::vector<std::string> list;
         if (c && c->ptr)
-            for (int32_t i = 0; i < c->len; ++i)
-                list.push_back(text(c->ptr[i]));
-        startIndexList(port_, text(a.get()), text(b.get()), std::move(list));
+            for (int32_t i = 0; i < c->len; ++i) {
+                std::string p = text(c->ptr[i]);
+                if (!p.empty())
+                    list.push_back(normalPath(p.front() == '/' ? p : folder + "/" + p));
+            }
+        startIndexList(port_, text(a.get()), folder, std::move(list));
     });
 }
 
@@ -230,10 +267,13 @@ UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
     ListArg a(data_dir), b(info);
     guarded(port_, [&] {
         std::string dir = text(a.get()), t = text(b.get());
-        submitOn(writer(), port_, dir, [dir, id, t] {
-            setInfoWrite(dir, id, t);
-            return Value();
-        });
+        submitOn(
+            writer(), port_, dir,
+            [dir, id, t] {
+                setInfoWrite(dir, id, t);
+                return Value();
+            },
+            Urgency::User);
     });
 }
 
@@ -270,7 +310,8 @@ UTILS_API void wire_save_file(int64_t port_, wire_StringFile *file) {
         if (!a)
             throw Failure("bad_argument", "no file given");
         std::string content = text(a->content), path = text(a->path);
-        submit(writer(), port_, [content, path] { return saveStoredFile(content, path); });
+        submit(
+            writer(), port_, [content, path] { return saveStoredFile(content, path); }, Urgency::User);
     });
 }
 
@@ -283,21 +324,26 @@ UTILS_API void wire_wait_changes(int64_t port_, wire_uint_8_list *data_dir, wire
         std::vector<std::string> watched;
         if (b && b->ptr)
             for (int32_t i = 0; i < b->len; ++i)
-                watched.push_back(text(b->ptr[i]));
+                if (std::string f = text(b->ptr[i]); !f.empty()) // the paths it reports are stored ones
+                    watched.push_back(normalPath(f));
         // On the pool: opening the store and putting the watches in place
         // take a while; then the port waits with the change count, in no queue.
-        readers().push(Task{[port_, dir, watched, since] {
+        auto once = std::make_shared<OncePort>(port_);
+        readers().push(Task{[once, dir, watched, since] {
+                                bool taken = false;
                                 try {
                                     auto store = Store::open(dir);
                                     if (!watched.empty())
                                         store->watch().setFolders(watched);
-                                    store->changes().wait(port_, since);
+                                    if ((taken = once->take()))
+                                        store->changes().wait(once->port(), since);
                                 } catch (...) {
-                                    replyFailure(port_, std::current_exception());
+                                    if (taken || once->take())
+                                        replyFailure(once->port(), std::current_exception());
                                 }
                                 return false;
                             },
-                            [port_] { postError(port_, "cancelled", "the library is unloading"); }});
+                            [once] { once->cancel(); }, [once] { once->cancel(); }});
     });
 }
 

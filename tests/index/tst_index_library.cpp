@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(r.value.toLongLong(), 1);
         Reply st = lib_->status(dir);
         QCOMPARE(st.value.toList().value(1).toLongLong(), 1);
-        QVERIFY2(st.value.toList().value(0).toString().contains(u"1 unreadable or skipped"_s),
+        QVERIFY2(st.value.toList().value(0).toString().contains(u"1 file skipped (name or type)"_s),
                  qPrintable(st.value.toList().value(0).toString()));
         QCOMPARE(::unlink(bad.constData()), 0); // QTemporaryDir cannot name it
     }

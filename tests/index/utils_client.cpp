@@ -179,20 +179,21 @@ Reply UtilsClient::groupList(const QString &dataDir, const QString &filter, cons
     return call([&](int64_t port) { f(port, text(dataDir), text(filter), text(order), by, year); });
 }
 
-Reply UtilsClient::markAndGet(const QString &dataDir, const QString &path) {
+Reply UtilsClient::markAndGet(const QString &dataDir, const QString &path, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_marknget");
-    return call([&](int64_t port) { f(port, text(dataDir), text(path)); });
+    return call([&](int64_t port) { f(port, text(dataDir), text(path)); }, timeoutMs);
 }
 
-Reply UtilsClient::indexFolder(const QString &dataDir, const QString &folder) {
+Reply UtilsClient::indexFolder(const QString &dataDir, const QString &folder, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_indexfolder");
-    return call([&](int64_t port) { f(port, text(dataDir), text(folder)); });
+    return call([&](int64_t port) { f(port, text(dataDir), text(folder)); }, timeoutMs);
 }
 
-Reply UtilsClient::indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths) {
+Reply UtilsClient::indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths,
+                                 int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, wire_StringList *)>(
         "wire_indexfromlist");
-    return call([&](int64_t port) { f(port, text(dataDir), text(folder), texts(paths)); });
+    return call([&](int64_t port) { f(port, text(dataDir), text(folder), texts(paths)); }, timeoutMs);
 }
 
 Reply UtilsClient::getInfo(const QString &dataDir, int id) {
@@ -205,14 +206,14 @@ Reply UtilsClient::setInfo(const QString &dataDir, int id, const QString &info) 
     return call([&](int64_t port) { f(port, text(dataDir), id, text(info)); });
 }
 
-Reply UtilsClient::tagImage(const QString &path) {
+Reply UtilsClient::tagImage(const QString &path, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, int32_t)>("wire_tagimage");
-    return call([&](int64_t port) { f(port, text(path), 0); });
+    return call([&](int64_t port) { f(port, text(path), 0); }, timeoutMs);
 }
 
-Reply UtilsClient::frameImage(const QString &dataDir, const QString &path) {
+Reply UtilsClient::frameImage(const QString &dataDir, const QString &path, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, int32_t)>("wire_frameimageascache");
-    return call([&](int64_t port) { f(port, text(dataDir), text(path), 0); });
+    return call([&](int64_t port) { f(port, text(dataDir), text(path), 0); }, timeoutMs);
 }
 
 Reply UtilsClient::getFile(const QString &dataDir, const QString &name) {
@@ -231,9 +232,9 @@ Reply UtilsClient::saveFile(const QString &content, const QString &path) {
     });
 }
 
-Reply UtilsClient::status(const QString &dataDir) {
+Reply UtilsClient::status(const QString &dataDir, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *)>("wire_status");
-    return call([&](int64_t port) { f(port, text(dataDir)); });
+    return call([&](int64_t port) { f(port, text(dataDir)); }, timeoutMs);
 }
 
 int64_t UtilsClient::sendWaitChanges(const QString &dataDir, const QStringList &folders, qint64 since) {

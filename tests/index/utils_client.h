@@ -54,21 +54,21 @@ public:
     wire_uint_8_list *bytes(const QByteArray &b) const;
     wire_StringList *texts(const QStringList &list) const;
 
-    // One wrapper per entry point.
+    // One wrapper per entry point; those that odd files could hold take a timeout.
     Reply listOfFolders();
     Reply listOfGroups(const QString &folder);
     Reply getIndexByQuery(const QString &dataDir, const QString &clause);
     Reply groupList(const QString &dataDir, const QString &filter, const QString &order, int by, int year);
-    Reply markAndGet(const QString &dataDir, const QString &path);
-    Reply indexFolder(const QString &dataDir, const QString &folder);
-    Reply indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths);
+    Reply markAndGet(const QString &dataDir, const QString &path, int timeoutMs = 60000);
+    Reply indexFolder(const QString &dataDir, const QString &folder, int timeoutMs = 60000);
+    Reply indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths, int timeoutMs = 60000);
     Reply getInfo(const QString &dataDir, int id);
     Reply setInfo(const QString &dataDir, int id, const QString &info);
-    Reply tagImage(const QString &path);
-    Reply frameImage(const QString &dataDir, const QString &path);
+    Reply tagImage(const QString &path, int timeoutMs = 60000);
+    Reply frameImage(const QString &dataDir, const QString &path, int timeoutMs = 60000);
     Reply getFile(const QString &dataDir, const QString &name);
     Reply saveFile(const QString &content, const QString &path);
-    Reply status(const QString &dataDir);
+    Reply status(const QString &dataDir, int timeoutMs = 60000);
     // wire_wait_changes: the reply may come much later (or at unload), so it
     // is also offered as a send; collect it with wait().
     int64_t sendWaitChanges(const QString &dataDir, const QStringList &folders, qint64 since);

@@ -1,0 +1,333 @@
+// Odd files on disk against the real index library: a FIFO named like a song
+// (its open would wait for a writer forever), sparse files of zeros (a
+// preallocated download), damaged files of each format, an unreadable folder,
+// a tree deeper than the walk goes, and one path spelled several ways.
+// Each call must be answered within a generous bound, and the status must
+// say what was passed over.
+#include "utils_client.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBound = 10000; // ms: "answered", where a fault took minutes or forever
+
+// A tiny MP3 of silence: `frames` MPEG-1 layer III frames (128 kbit/s,
+// 44.1 kHz, 417 bytes each), about 26 ms each.
+QByteArray mp3Frames(int frames) {
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x00);
+    return frame.repeated(frames);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file of `size` bytes of zeros that costs no disk (as truncate -s makes
+// it), with `head` at its start and `tail` 1000 bytes before its end.
+bool writeSparse(const QString &path, qint64 size, const QByteArray &head = {}, const QByteArray &tail = {}) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size) && f.seek(size - 1000) &&
+           f.write(tail) == tail.size();
+}
+
+QByteArray randomBytes(int n) {
+    QByteArray bytes(n, '\0');
+    QRandomGenerator gen(42);
+    for (char &c : bytes)
+        c = char(gen.bounded(256));
+    return bytes;
+}
+
+QString statusLabel(UtilsClient &lib, const QString &dataDir) {
+    Reply st = lib.status(dataDir);
+    return st.ok ? st.value.toList().value(0).toString() : u"error: "_s + st.describe();
+}
+
+// Paths of the rows whose path ends with `name`.
+QStringList rowsNamed(UtilsClient &lib, const QString &dataDir, const QString &name) {
+    Reply r = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%/"_s + name + u"'"_s);
+    return r.ok ? ixd::column(r.value, ixd::Path) : QStringList{u"error: "_s + r.describe()};
+}
+
+// Without the capabilities that let root read any folder, for as long as it
+// lives (threads started meanwhile inherit it): a folder with mode 000 is
+// then unreadable for root too.
+class WithoutDacOverride {
+public:
+    WithoutDacOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutDacOverride() {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool lowered_ = false;
+};
+
+} // namespace
+
+class TestIndexOddFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A FIFO named like a song: not media anywhere, and no call on it holds a
+    // thread, so queries go on and the library unloads.
+    void fifoNamedLikeASong() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music));
+        QVERIFY(writeFile(music + "/song.mp3"_L1, mp3Frames(40)));
+        const QString fifo = music + "/x.mp3"_L1;
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+
+        auto lib = std::make_unique<UtilsClient>();
+        QVERIFY2(lib->isLoaded(), qPrintable(lib->loadError()));
+        // More of them than the pool has readers: each would hold one for good.
+        for (int i = 0; i < 4; ++i) {
+            Reply cover = lib->tagImage(fifo, kBound);
+            QVERIFY2(cover.ok && cover.value.toByteArray().isEmpty(), qPrintable(cover.describe()));
+            Reply frame = lib->frameImage(dataDir, fifo, kBound);
+            QVERIFY2(frame.ok && frame.value.toByteArray().isEmpty(), qPrintable(frame.describe()));
+        }
+        Reply st = lib->status(dataDir, kBound);
+        QVERIFY2(st.ok, qPrintable(st.describe()));
+
+        Reply groups = lib->listOfGroups(music);
+        QVERIFY2(groups.ok, qPrintable(groups.describe()));
+        QCOMPARE(ixd::column(groups.value, ixd::Path), QStringList{music + "/song.mp3"_L1});
+
+        Reply indexed = lib->indexFolder(dataDir, music, kBound);
+        QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+        QCOMPARE(indexed.value.toLongLong(), 1);
+        QVERIFY2(statusLabel(*lib, dataDir).contains(u"1 file skipped"_s), qPrintable(statusLabel(*lib, dataDir)));
+        Reply listed = lib->indexFromList(dataDir, music, {fifo}, kBound);
+        QVERIFY2(listed.ok && listed.value.toLongLong() == 0, qPrintable(listed.describe()));
+        Reply marked = lib->markAndGet(dataDir, fifo, kBound);
+        QCOMPARE(marked.code, u"not_found"_s);
+
+        // Unloading joins the library's threads: none may be stuck.
+        auto unloaded = std::async(std::launch::async, [&] { return lib->unload(); });
+        QVERIFY2(unloaded.wait_for(std::chrono::milliseconds(kBound)) == std::future_status::ready,
+                 "unloading the library did not return");
+        QCOMPARE(unloaded.get(), 0);
+    }
+
+    // Sparse files of zeros named like songs (nothing, a tag, or a second of
+    // audio before the zeros): read within the bounds and counted unreadable.
+    void zeroFilledSongs_data() {
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("zeros") << 256 << QByteArray() << QByteArray();
+        // An ID3v2 tag (empty, 100 bytes of padding) and then zeros.
+        QTest::newRow("tag, then zeros") << 256 << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x64", 10) + QByteArray(100, '\0')
+                                         << QByteArray();
+        QTest::newRow("a second of audio, then zeros") << 256 << mp3Frames(40) << QByteArray();
+        // The limits on what one read of tags may cost, which stop a parser
+        // that scans past these checks, are tested in tst_tag_read_limits.
+    }
+    void zeroFilledSongs() {
+        QFETCH(int, megabytes);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music));
+        const QString zero = music + "/zero.mp3"_L1;
+        const qint64 size = qint64(megabytes) << 20;
+        QVERIFY(writeSparse(zero, size, head, tail));
+        UtilsClient lib;
+        QElapsedTimer timer;
+        timer.start();
+        Reply indexed = lib.indexFolder(dataDir, music, kBound);
+        QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+        QCOMPARE(indexed.value.toLongLong(), 1);
+        QVERIFY2(statusLabel(lib, dataDir).contains(u"1 unreadable file"_s), qPrintable(statusLabel(lib, dataDir)));
+        Reply cover = lib.tagImage(zero, kBound);
+        QVERIFY2(cover.ok && cover.value.toByteArray().isEmpty(), qPrintable(cover.describe()));
+        QVERIFY(QFile(zero).resize(size + 1)); // changed: marknget reads it again
+        Reply marked = lib.markAndGet(dataDir, zero, kBound);
+        QVERIFY2(marked.ok, qPrintable(marked.describe()));
+        QCOMPARE(ixd::field(marked.value, ixd::Path).toString(), zero);
+        qInfo("index, cover and mark of a %d MB file of zeros: %lld ms", megabytes, timer.elapsed());
+    }
+
+    // The song being played is marked while a long indexing run holds the
+    // writer: the mark goes first.
+    void markWhileIndexingOddFiles() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writeSparse(music + u"/zero%1.mp3"_s.arg(i), qint64(256) << 20, mp3Frames(40)));
+        const QString song = tmp.path() + "/playing.mp3"_L1;
+        QVERIFY(writeFile(song, mp3Frames(40)));
+        UtilsClient lib;
+        QVERIFY(lib.status(dataDir).ok); // the store is open: the mark waits for nothing else
+        auto index =
+            reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(lib.symbol("wire_indexfolder"));
+        const int64_t run = lib.send([&](int64_t port) { index(port, lib.text(dataDir), lib.text(music)); });
+        QThread::msleep(50);
+        QElapsedTimer timer;
+        timer.start();
+        Reply marked = lib.markAndGet(dataDir, song, kBound);
+        QVERIFY2(marked.ok, qPrintable(marked.describe()));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(u"the mark took %1 ms"_s.arg(timer.elapsed())));
+        Reply indexed = lib.wait(run, 60000);
+        QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+    }
+
+    // What a walk passes over, by reason, the same for every format.
+    void passedOverIsCounted_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label"); // expected in the status label
+        QTest::newRow("damaged flac") << u"flac"_s << u"1 unreadable file"_s;
+        QTest::newRow("damaged mp3") << u"mp3"_s << u"1 unreadable file"_s;
+        QTest::newRow("damaged ogg") << u"ogg"_s << u"1 unreadable file"_s;
+        QTest::newRow("damaged m4a") << u"m4a"_s << u"1 unreadable file"_s;
+        QTest::newRow("unreadable folder of three") << u"folder"_s << u"1 unreadable folder"_s;
+        QTest::newRow("66 levels deep") << u"deep"_s << u"1 folder too deep"_s;
+    }
+    void passedOverIsCounted() {
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music));
+        QVERIFY(writeFile(music + "/fine.mp3"_L1, mp3Frames(40)));
+        QString locked;
+        if (kind == u"folder") {
+            locked = music + "/locked"_L1;
+            QVERIFY(QDir().mkpath(locked));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(writeFile(locked + u"/%1.mp3"_s.arg(i), mp3Frames(40)));
+            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0), 0);
+        } else if (kind == u"deep") {
+            QString dir = music;
+            for (int i = 0; i < 66; ++i)
+                dir += "/d"_L1;
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(writeFile(dir + "/deep.mp3"_L1, mp3Frames(40)));
+        } else {
+            QVERIFY(writeFile(music + "/broken."_L1 + kind, randomBytes(4096)));
+        }
+        std::optional<WithoutDacOverride> asUser;
+        if (!locked.isEmpty())
+            asUser.emplace();
+        UtilsClient lib;
+        Reply indexed = lib.indexFolder(dataDir, music, kBound);
+        asUser.reset();
+        if (!locked.isEmpty())
+            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0755), 0);
+        QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+        const QString text = statusLabel(lib, dataDir);
+        QVERIFY2(text.contains(label), qPrintable(text));
+        QVERIFY2(!text.contains(u"unreadable file"_s) || label.contains(u"unreadable file"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"skipped"_s), qPrintable(text));
+    }
+
+    // One file, one row, however its path is spelled.
+    void oneRowPerFile_data() {
+        QTest::addColumn<QString>("spelling"); // "M" stands for the music folder
+        QTest::newRow("plain") << u"M/b/song.mp3"_s;
+        QTest::newRow("double separator") << u"M//b/song.mp3"_s;
+        QTest::newRow("dot") << u"M/./b/song.mp3"_s;
+        QTest::newRow("dot dot") << u"M/b/../b/song.mp3"_s;
+    }
+    void oneRowPerFile() {
+        QFETCH(QString, spelling);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music + "/b"_L1));
+        const QString path = music + "/b/song.mp3"_L1;
+        QVERIFY(writeFile(path, mp3Frames(40)));
+        const QString odd = music + spelling.mid(1);
+        const QString oddFolder = odd.left(odd.lastIndexOf(u'/')) + u'/';
+        UtilsClient lib;
+        QVERIFY(lib.indexFolder(dataDir, oddFolder).ok);
+        QVERIFY(lib.indexFromList(dataDir, oddFolder, {odd}).ok);
+        Reply marked = lib.markAndGet(dataDir, odd);
+        QVERIFY2(marked.ok, qPrintable(marked.describe()));
+        QCOMPARE(ixd::field(marked.value, ixd::Path).toString(), path);
+        QVERIFY(lib.markAndGet(dataDir, path).ok);
+        QCOMPARE(rowsNamed(lib, dataDir, u"song.mp3"_s), QStringList{path});
+        Reply groups = lib.listOfGroups(oddFolder);
+        QCOMPARE(ixd::column(groups.value, ixd::Path), QStringList{path});
+    }
+
+    void relativePathsAreRefused_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("marknget") << u"marknget"_s;
+        QTest::newRow("indexfolder") << u"indexfolder"_s;
+        QTest::newRow("indexfromlist") << u"indexfromlist"_s;
+        QTest::newRow("list_of_groups") << u"groups"_s;
+    }
+    void relativePathsAreRefused() {
+        QFETCH(QString, call);
+        QTemporaryDir tmp;
+        const QString dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(tmp.path() + "/music"_L1));
+        QVERIFY(writeFile(tmp.path() + "/music/song.mp3"_L1, mp3Frames(40)));
+        // Relative to the current folder, the file would be there.
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        UtilsClient lib;
+        Reply r = call == u"marknget"        ? lib.markAndGet(dataDir, u"music/song.mp3"_s)
+                  : call == u"indexfolder"   ? lib.indexFolder(dataDir, u"music"_s)
+                  : call == u"indexfromlist" ? lib.indexFromList(dataDir, u"music"_s, {u"song.mp3"_s})
+                                             : lib.listOfGroups(u"music"_s);
+        QDir::setCurrent(before);
+        QCOMPARE(r.code, u"bad_argument"_s);
+        QCOMPARE(rowsNamed(lib, dataDir, u"song.mp3"_s), QStringList{});
+    }
+
+    // A list names files inside its folder only.
+    void listedFilesOutsideTheFolder() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        QVERIFY(QDir().mkpath(music));
+        QVERIFY(QDir().mkpath(tmp.path() + "/elsewhere"_L1));
+        QVERIFY(writeFile(tmp.path() + "/outside.mp3"_L1, mp3Frames(40)));
+        QVERIFY(writeFile(tmp.path() + "/elsewhere/x.mp3"_L1, mp3Frames(40)));
+        UtilsClient lib;
+        Reply r = lib.indexFromList(
+            dataDir, music, {music + "/../outside.mp3"_L1, u"../outside.mp3"_s, tmp.path() + "/elsewhere/x.mp3"_L1});
+        QVERIFY2(r.ok, qPrintable(r.describe()));
+        QCOMPARE(r.value.toLongLong(), 0);
+        QCOMPARE(rowsNamed(lib, dataDir, u"outside.mp3"_s), QStringList{});
+        QCOMPARE(rowsNamed(lib, dataDir, u"x.mp3"_s), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexOddFiles)
+#include "tst_index_odd_files.moc"

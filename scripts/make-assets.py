@@ -177,6 +177,8 @@ CUSTOMS_MAP = {
     0xE3C9: "edit",         # edit
     0xEA51: "sports_baseball",  # settings page, first status row
     0xF8EE: "dataset",      # settings page, second status row
+    0xE161: "save",         # save (lyric editor)
+    0xE5C9: "cancel",       # cancel (lyric editor)
 }
 
 # The source font's own build date, so that the output does not change from run to run.

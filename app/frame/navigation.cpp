@@ -61,10 +61,16 @@ void Navigation::changeto(const QJSValue &page)
         call("push", {page, operation("Immediate")});
 }
 
-void Navigation::switchto(const QJSValue &page)
+void Navigation::switchto(const QJSValue &page, const QVariantMap &properties)
 {
-    if (m_stack)
+    if (!m_stack)
+        return;
+    if (properties.isEmpty()) {
         call("replace", {page, operation("Immediate")});
+        return;
+    }
+    QJSEngine *engine = qjsEngine(m_stack);
+    call("replace", {page, engine->toScriptValue(properties), operation("Immediate")});
 }
 
 bool Navigation::goback()

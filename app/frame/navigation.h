@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QJSValue>
+#include <QVariantMap>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -35,7 +36,8 @@ public:
 
     Q_INVOKABLE void gotoPage(const QJSValue &page);
     Q_INVOKABLE void changeto(const QJSValue &page);
-    Q_INVOKABLE void switchto(const QJSValue &page);
+    // `properties` are set on the new page as it is made.
+    Q_INVOKABLE void switchto(const QJSValue &page, const QVariantMap &properties = {});
     // Returns whether a page was removed.
     Q_INVOKABLE bool goback();
 

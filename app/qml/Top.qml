@@ -79,17 +79,12 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
 
-        // The current lyric line.
-        // SEAM: stands in for TextLinePlayer (the lyric line that follows
-        // playback); shows the title until the text player lands.
-        Text {
+        // The current lyric line; without one, the artist and the title.
+        TextLinePlayer {
             objectName: "lyricLine"
             x: 20
             y: 0
-            text: Player.nowTitle
-            color: "white"
-            font.family: "Jost"
-            font.pixelSize: 22
+            width: Math.min(top.width - 200, nowPlaying.width - 40)
             // The text view page is named by its file: it holds a main
             // page, and with it a header, so the header cannot hold it.
             TapHandler { onTapped: Player.lyricTapped(top.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
@@ -105,7 +100,7 @@ Item {
             x: 20
             y: 90
             spacing: 6
-            PlayerTimer { anchors.verticalCenter: parent.verticalCenter }
+            PlayerTimer { objectName: "timer"; anchors.verticalCenter: parent.verticalCenter }
             PlayPause { anchors.verticalCenter: parent.verticalCenter }
             VolumeSlider { anchors.verticalCenter: parent.verticalCenter }
         }

@@ -17,6 +17,8 @@
 #include "library/libraryindex.h"
 #include "library/outsidepaths.h"
 #include "library/queries.h"
+#include "lyrics/lyricplayer.h"
+#include "playback/playersession.h"
 #include "qmlsingletons.h"
 #include "screens/cardselection.h"
 #include "screens/library.h"
@@ -67,6 +69,30 @@ Application::Application()
         return openedRecord(*index, changes, std::move(path));
     };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
+    buildLyrics();
+}
+
+void Application::buildLyrics()
+{
+    Media *media = m_media.get();
+    PlayerSession *session = &media->session();
+    LyricPlayer::Playback playback;
+    playback.nowPlaying = [media] { return media->NowPlayingMetad(); };
+    playback.setIndexText = [session](std::function<void(qint64)> action) {
+        session->setindextext = std::move(action);
+    };
+    // The session's actions are replaced when the player is made: each call
+    // goes through the one in place at that moment.
+    playback.seekTime = [session](qint64 time) { session->SeekTime(time); };
+    playback.duration = [session] { return session->duration(); };
+    playback.position = [session] { return session->position(); };
+    m_lyricPlayer = std::make_unique<LyricPlayer>(*m_libraryIndex, std::move(playback));
+    LyricPlayer *lyrics = m_lyricPlayer.get();
+    media->setTextTicker = [lyrics](int index) { lyrics->setTEXTTicker(index); };
+    media->NewTextPlayer = [lyrics]() -> QCoro::Task<void> {
+        lyrics->NewTextPlayer();
+        co_return;
+    };
 }
 
 Application::~Application() = default;
@@ -83,6 +109,7 @@ void Application::exposeToViews() const
     CardSelectionSingleton::object = m_cardSelection.get();
     FileRangeSingleton::object = m_fileRange.get();
     FolderStripSingleton::object = m_folderStrip.get();
+    LyricPlayerSingleton::object = m_lyricPlayer.get();
 }
 
 QWindow *Application::startUp(const QStringList &args)

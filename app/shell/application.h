@@ -23,6 +23,7 @@ class FolderStrip;
 class Library;
 class CardSelection;
 class FileRange;
+class LyricPlayer;
 
 class Application
 {
@@ -44,6 +45,7 @@ public:
     Library *library() const { return m_library.get(); }
     CardSelection *cardSelection() const { return m_cardSelection.get(); }
     FileRange *fileRange() const { return m_fileRange.get(); }
+    LyricPlayer *lyricPlayer() const { return m_lyricPlayer.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *startUp(const QStringList &args);
@@ -56,6 +58,9 @@ public:
     void exposeToViews() const;
 
 private:
+    // The text player, pointed at the session's position, seek and length.
+    void buildLyrics();
+
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Media> m_media;
     std::unique_ptr<Player> m_player;
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<Library> m_library;
     std::unique_ptr<CardSelection> m_cardSelection;
     std::unique_ptr<FileRange> m_fileRange;
+    std::unique_ptr<LyricPlayer> m_lyricPlayer;
     // Last: the views go before the objects they are bound to.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -10,6 +10,7 @@
 #include "frame/windowframe.h"
 #include "images/imagerangestate.h"
 #include "library/folderstrip.h"
+#include "lyrics/lyricplayer.h"
 #include "playback/media.h"
 #include "playback/player.h"
 #include "screens/cardselection.h"
@@ -137,4 +138,14 @@ struct FolderStripSingleton {
 public:
     inline static QPointer<FolderStrip> object;
     static FolderStrip *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "FolderStrip"); }
+};
+
+struct LyricPlayerSingleton {
+    Q_GADGET
+    QML_FOREIGN(LyricPlayer)
+    QML_NAMED_ELEMENT(LyricPlayer)
+    QML_SINGLETON
+public:
+    inline static QPointer<LyricPlayer> object;
+    static LyricPlayer *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "LyricPlayer"); }
 };

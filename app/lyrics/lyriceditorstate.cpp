@@ -1,0 +1,173 @@
+#include "lyriceditorstate.h"
+
+#include "library/background.h"
+#include "lyricfiles.h"
+
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QCoro/QCoroTimer>
+
+LyricEditorState::LyricEditorState(QObject *parent) : QObject(parent) {}
+
+void LyricEditorState::setPlayer(LyricPlayer *player)
+{
+    if (m_player == player)
+        return;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    m_player = player;
+    emit playerChanged();
+}
+
+void LyricEditorState::setFileName(const QString &fileName)
+{
+    if (m_fileName == fileName)
+        return;
+    m_fileName = fileName;
+    emit fileNameChanged();
+}
+
+void LyricEditorState::asyncload()
+{
+    if (m_fileName.isEmpty())
+        return;
+    leave(QStringLiteral("loading %1 into the editor").arg(m_fileName), load(m_fileName));
+}
+
+QCoro::Task<> LyricEditorState::load(QString fileName)
+{
+    QPointer<LyricEditorState> self(this);
+    LyricLines lines;
+    try {
+        lines = co_await lrceditablefromfilename(fileName);
+    } catch (const std::exception &) {
+        co_return; // the editor stays empty
+    }
+    QTimer delay;
+    delay.setSingleShot(true);
+    delay.start(kLoadDelayMs);
+    co_await delay;
+    if (!self || !m_player)
+        co_return;
+    for (int i = 0; i < lines.times.size(); ++i)
+        m_player->linetimes().set(i, lines.times[i]);
+    m_loadedText = lines.joined;
+    setLineTexts(lines.texts);
+    ++m_timesRevision;
+    emit timesChanged();
+    emit loaded();
+}
+
+void LyricEditorState::textEdited(const QString &text)
+{
+    m_pendingText = text;
+    if (m_splitQueued)
+        return;
+    m_splitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_splitQueued = false;
+        setLineTexts(m_pendingText.split(u'\n'));
+    });
+}
+
+void LyricEditorState::setLineTexts(QStringList texts)
+{
+    if (texts == m_lineTexts)
+        return;
+    m_lineTexts = std::move(texts);
+    emit linesChanged();
+}
+
+int LyricEditorState::lastSelectable() const
+{
+    return qMin(lineCount(), LineTimes::kSlots) - 1;
+}
+
+void LyricEditorState::select(int line)
+{
+    if (m_selectedLine == line)
+        return;
+    m_selectedLine = line;
+    emit selectedLineChanged();
+}
+
+void LyricEditorState::stampNext()
+{
+    if (!m_player || lineCount() == 0)
+        return;
+    select(qMin(m_selectedLine + 1, lastSelectable()));
+    const auto &position = m_player->playback().position;
+    m_player->linetimes().set(m_selectedLine, position ? position() : 0);
+    ++m_timesRevision;
+    emit timesChanged();
+}
+
+void LyricEditorState::next()
+{
+    if (!m_player || lineCount() == 0)
+        return;
+    select(qMin(m_selectedLine + 1, lastSelectable()));
+    seekToSelected();
+}
+
+void LyricEditorState::previous()
+{
+    if (!m_player || lineCount() == 0)
+        return;
+    select(qMax(m_selectedLine - 1, 0));
+    seekToSelected();
+}
+
+void LyricEditorState::seekToSelected()
+{
+    // As its own step, after the selection is drawn; to the line selected
+    // by this key press.
+    QTimer::singleShot(0, this, [this, line = m_selectedLine] {
+        if (m_player && m_player->playback().seekTime)
+            m_player->playback().seekTime(m_player->linetimes().at(line));
+    });
+}
+
+void LyricEditorState::selectLine(int line)
+{
+    if (!m_player || line < 0 || line > lastSelectable())
+        return;
+    select(line);
+    if (m_player->playback().seekTime)
+        m_player->playback().seekTime(m_player->linetimes().at(line));
+}
+
+QString LyricEditorState::timeText(int line) const
+{
+    return durationText(m_player ? m_player->linetimes().at(line) : 0);
+}
+
+void LyricEditorState::save()
+{
+    if (!m_player)
+        return;
+    const Lyric lyric = Lyric::fromList(m_lineTexts, m_player->linetimes());
+    leave(QStringLiteral("saving the edited lyric"), [](QPointer<LyricPlayer> player, Lyric lyric) -> QCoro::Task<> {
+        if (player)
+            co_await player->saveReload(std::move(lyric));
+    }(m_player, lyric));
+}
+
+void LyricEditorState::fitLines(QQuickTextDocument *document) const
+{
+    QTextDocument *text = document ? document->textDocument() : nullptr;
+    if (!text)
+        return;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() == kRowHeight)
+            continue;
+        QTextBlockFormat fitted = format;
+        fitted.setLineHeight(kRowHeight, QTextBlockFormat::FixedHeight);
+        QTextCursor cursor(block);
+        cursor.setBlockFormat(fitted);
+    }
+}

@@ -1,0 +1,31 @@
+// Where lyrics come from and go to: files read off the UI thread, the
+// lyric linked to an index item, and saving under a name of the index's
+// data directory with a backup of every replaced version.
+#pragma once
+
+#include "lyric.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class LibraryIndex;
+
+// A lyric file bigger than this is no lyric at all.
+constexpr qint64 kLyricFileLimit = 100000;
+
+// Reads and parses a lyric file on the calling thread. Over the limit gives
+// an empty lyric; a file that cannot be read or is not UTF-8 throws
+// std::runtime_error.
+Lyric readLyricFile(const QString &path);
+
+// readLyricFile on a worker thread.
+QCoro::Task<Lyric> lrcfromfileName(QString path);
+QCoro::Task<LyricLines> lrceditablefromfilename(QString path);
+
+// The lyric linked to the index item `id`: empty when none is linked.
+QCoro::Task<Lyric> lrcFromFileLink(LibraryIndex &index, int id);
+
+// Saves the lyric's LRC text under `name` in the data directory and returns
+// the written path, or "" when the write failed. A replaced, different
+// content is first appended to the backup "-" + name (not waited for).
+QCoro::Task<QString> saveToFile(LibraryIndex &index, Lyric lyric, QString name);

@@ -1,0 +1,106 @@
+// The lyric that follows playback: the lyric now shown (`lpa`), the index of
+// its current line (`TEXTTicker`, -1 when there is none) and the position
+// hook that moves it; loading a lyric for the item now playing, attaching a
+// picked file, and saving a lyric under the item's own name.
+//
+// Each (re)load first clears what was shown (empty lyric, inert hook, -1),
+// so a load that fails leaves nothing stale behind; a load overtaken by a
+// newer one is dropped when it completes. UI thread only.
+#pragma once
+
+#include "library/mediarecords.h"
+#include "linetimes.h"
+#include "lyric.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class LibraryIndex;
+class QQuickItem;
+
+class LyricPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("built by the application")
+    Q_PROPERTY(int ticker READ TEXTTicker NOTIFY tickerChanged)
+    Q_PROPERTY(bool empty READ isEmpty NOTIFY lyricChanged)
+    Q_PROPERTY(QStringList lines READ lineTexts NOTIFY lyricChanged)
+    // The current line's text; "" when there is none (or it is blank).
+    Q_PROPERTY(QString currentText READ currentText NOTIFY currentTextChanged)
+public:
+    // What the text player asks of playback; the composition root points
+    // each at the player.
+    struct Playback {
+        std::function<IDItem()> nowPlaying;
+        // Installs the action called with every position report.
+        std::function<void(std::function<void(qint64)>)> setIndexText;
+        std::function<void(qint64)> seekTime; // microseconds
+        std::function<qint64()> duration;     // microseconds
+        std::function<qint64()> position;     // microseconds
+    };
+
+    LyricPlayer(LibraryIndex &index, Playback playback, QObject *parent = nullptr);
+
+    const Lyric &lpa() const { return m_lyric; }
+    bool isEmpty() const { return m_lyric.isEmpty(); }
+    QStringList lineTexts() const;
+    QString currentText() const;
+
+    int TEXTTicker() const { return m_ticker; }
+    // Listeners are told only of a new value.
+    void setTEXTTicker(int index);
+
+    // The editor's line times, kept for the life of the program.
+    LineTimes &linetimes() { return m_lineTimes; }
+    const Playback &playback() const { return m_playback; }
+
+    // Shows `lr`, or (without it) the lyric of the item now playing, as a
+    // separate step right after the current one; returns at once.
+    Q_INVOKABLE void NewTextPlayer() { NewTextPlayer(std::nullopt); }
+    void NewTextPlayer(std::optional<Lyric> lr);
+    // The line index a position gives in `lyric`.
+    static int lineForPosition(const Lyric &lyric, qint64 position);
+
+    // Links `path` to the item now playing and shows it.
+    QCoro::Task<> loadlrcFile(QString path);
+    // Saves `lyric` as "title - artist [duration].txt", links and shows the
+    // saved file; returns its path, "" when the save failed (the item's link
+    // is then left as it was).
+    QCoro::Task<QString> saveReload(Lyric lyric);
+
+    // What the views ask.
+    Q_INVOKABLE void seekToLine(int line);
+    // The file button: picks a file and attaches it.
+    Q_INVOKABLE void pickFile(QQuickItem *from);
+    // The edit button: saves what is shown, then asks for the editor on the
+    // saved file (editorRequested).
+    Q_INVOKABLE void edit();
+    // The text page's scroll offset that puts line `index` at about 0.64 of
+    // the viewport: (index - viewport / 110) * 70, kept inside the list.
+    Q_INVOKABLE static qreal scrollTarget(int index, qreal viewportHeight, qreal contentHeight);
+
+signals:
+    void tickerChanged();
+    void lyricChanged();
+    void currentTextChanged();
+    void editorRequested(const QString &path);
+
+private:
+    QCoro::Task<> showLyric(std::optional<Lyric> lr, quint64 load);
+    void setLyric(Lyric lyric);
+    void updateCurrentText();
+
+    LibraryIndex &m_index;
+    Playback m_playback;
+    Lyric m_lyric;
+    int m_ticker = 0;
+    QString m_currentText;
+    LineTimes m_lineTimes;
+    quint64 m_loads = 0; // the newest load's number
+};

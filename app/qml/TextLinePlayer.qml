@@ -1,0 +1,57 @@
+import QtQuick
+import Vorlane
+
+// The header's lyric line: the current line of the lyric, scaled to fit;
+// without one (no lyric, no current line, a blank line) the artist and the
+// title of the item now playing.
+Item {
+    id: linePlayer
+
+    readonly property bool showsLine: LyricPlayer.currentText.length > 0
+
+    implicitWidth: 400
+    implicitHeight: 100
+
+    Column {
+        visible: !linePlayer.showsLine
+        width: linePlayer.width
+        Item { width: 1; height: 10 }
+        Text {
+            objectName: "lineArtist"
+            width: parent.width
+            text: Media.nowPlayingMetad.ixd.artist
+            color: "white"
+            font.family: "Jost"
+            font.weight: Font.Bold
+            font.pixelSize: 14
+            lineHeight: 1.0
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "lineTitle"
+            width: parent.width
+            text: Media.nowPlayingMetad.ixd.title
+            color: "white"
+            font.family: "Jost"
+            font.weight: Font.Bold
+            font.pixelSize: 55
+            elide: Text.ElideRight
+        }
+    }
+    Text {
+        objectName: "lineText"
+        visible: linePlayer.showsLine
+        width: linePlayer.width
+        height: 100
+        text: LyricPlayer.currentText
+        color: "white"
+        font.family: "Jost"
+        font.weight: Font.Bold
+        font.pixelSize: 55
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 8
+        wrapMode: Text.NoWrap
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,144 @@
+// The text view and the editor in the real main window while a song with a
+// lyric plays: the list follows the song and keeps the current line at about
+// two thirds of its height, the header shows the line, and the editor opens
+// on the saved lyric with one time per line while the page stays live.
+// Screenshots go to <build>/screenshots.
+#include "approot.h"
+#include "frame/navigation.h"
+#include "itemtree.h"
+#include "lyrics/lyricplayer.h"
+#include "playback/media.h"
+#include "playback/playersession.h"
+#include "playback/player.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+constexpr int timeout = 20000;
+constexpr int lineCount = 60;
+constexpr double spacing = 0.5; // seconds between lines
+
+bool ffmpeg(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+} // namespace
+
+class TestTextView : public QObject
+{
+    Q_OBJECT
+    Application &m_root = appRoot();
+
+private slots:
+    void initTestCase();
+    void textViewFollowsTheSong();
+    void editorOpensOnTheSavedLyric();
+
+private:
+    QQuickItem *page() const
+    {
+        return m_root.navigation()->stackView()->property("currentItem").value<QQuickItem *>();
+    }
+    QQuickItem *find(const char *name) const { return testsupport::findItem(page(), QString::fromLatin1(name)); }
+    void saveShot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + "/screenshots";
+        QDir().mkpath(dir);
+        QVERIFY(m_window->screen()->grabWindow(m_window->winId()).save(dir + "/" + name));
+    }
+
+    QTemporaryDir m_dir;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestTextView::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
+    const QString song = m_dir.filePath("song.mp3");
+    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=40", "-metadata", "title=Morning",
+                    "-metadata", "artist=Singer", song}));
+    QFile lyric(m_dir.filePath("song.lrc"));
+    QVERIFY(lyric.open(QIODevice::WriteOnly));
+    for (int i = 0; i < lineCount; ++i) {
+        const double t = 0.2 + i * spacing;
+        lyric.write(QStringLiteral("[%1:%2]line %3\n")
+                        .arg(int(t / 60), 2, 10, QLatin1Char('0'))
+                        .arg(std::fmod(t, 60.0), 5, 'f', 2, QLatin1Char('0'))
+                        .arg(i)
+                        .toUtf8());
+    }
+    lyric.close();
+
+    m_root.media()->session().settings.audioOutput = "null";
+    m_window = qobject_cast<QQuickWindow *>(m_root.buildMainWindow());
+    QVERIFY(m_window);
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_root.media()->loadMedia(song);
+    QTRY_VERIFY_WITH_TIMEOUT(m_root.media()->session().playing(), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_root.lyricPlayer()->lineTexts().size(), lineCount + 1, timeout);
+}
+
+void TestTextView::textViewFollowsTheSong()
+{
+    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    QTRY_VERIFY(find("lyricLines"));
+    QQuickItem *list = find("lyricLines");
+    QTRY_COMPARE(list->property("count").toInt(), lineCount + 1);
+
+    // Far enough into the song that the current line is scrolled to.
+    LyricPlayer *lyrics = m_root.lyricPlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(lyrics->TEXTTicker() >= 14 && lyrics->TEXTTicker() < lineCount, timeout);
+    m_root.media()->session().SetPause(true); // toggles: pauses
+    QTRY_VERIFY(!m_root.media()->session().playing());
+    const int current = lyrics->TEXTTicker();
+    const qreal height = list->height();
+    const qreal expected = (current - height / 110) * 70;
+    QVERIFY(expected > 0);
+    QTRY_COMPARE(list->property("contentY").toReal() - list->property("originY").toReal(), expected);
+
+    // The header shows the same line.
+    QQuickItem *header = testsupport::findItem(page(), u"lineText");
+    QVERIFY(header);
+    QCOMPARE(header->property("text").toString(), QStringLiteral("line %1").arg(current));
+    saveShot("textview.png");
+    m_root.media()->session().SetPause(true); // plays on
+    QTRY_VERIFY(m_root.media()->session().playing());
+}
+
+void TestTextView::editorOpensOnTheSavedLyric()
+{
+    QQuickItem *edit = find("editLyric");
+    QVERIFY(edit);
+    QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
+    QTRY_VERIFY_WITH_TIMEOUT(find("lyricEditor"), timeout);
+
+    // After the load and its pause, one time per line beside the text.
+    QQuickItem *editor = find("lyricEditor");
+    QQuickItem *text = testsupport::findItem(editor, u"lyricText");
+    QTRY_VERIFY(text && text->property("text").toString().startsWith(QStringLiteral("line 0\nline 1\n")));
+    QQuickItem *column = testsupport::findItem(editor, u"timeColumn");
+    QTRY_COMPARE(column->childItems().size() - 1, lineCount + 1); // the cells and their repeater
+    saveShot("editor.png");
+
+    // The page stays live: the header's timer follows playback.
+    QQuickItem *timer = testsupport::findItem(page(), u"timer");
+    QVERIFY(timer);
+    const QString before = timer->property("text").toString();
+    QVERIFY(m_root.media()->session().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(timer->property("text").toString() != before, timeout);
+}
+
+QTEST_MAIN(TestTextView)
+#include "tst_textview.moc"

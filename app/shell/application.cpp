@@ -97,7 +97,7 @@ void Application::buildLyrics()
 
 Application::~Application() = default;
 
-void Application::exposeToViews() const
+void Application::exposeToViews(QQmlEngine &engine) const
 {
     ShellSingleton::object = m_shell.get();
     MediaSingleton::object = m_media.get();
@@ -110,6 +110,10 @@ void Application::exposeToViews() const
     FileRangeSingleton::object = m_fileRange.get();
     FolderStripSingleton::object = m_folderStrip.get();
     LyricPlayerSingleton::object = m_lyricPlayer.get();
+    // Owned by the engine.
+    engine.addImageProvider(indexImageProviderId,
+                            new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
+    engine.addImageProvider(pictureImageProviderId, new PictureFileProvider);
 }
 
 QWindow *Application::startUp(const QStringList &args)
@@ -155,13 +159,9 @@ QWindow *Application::buildMainWindow()
     // The one supported locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    exposeToViews();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    // Owned by the engine.
-    m_engine->addImageProvider(indexImageProviderId,
-                               new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
-    m_engine->addImageProvider(pictureImageProviderId, new PictureFileProvider);
+    exposeToViews(*m_engine);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QWindow;
 class Shell;
 class Media;
@@ -53,9 +54,10 @@ public:
     // Loads the fonts and the root view; the window is returned hidden.
     QWindow *buildMainWindow();
 
-    // Hands the long-lived objects to the views' names (Media, Navigation…);
+    // Hands the long-lived objects to the views' names (Media, Navigation…)
+    // and gives `engine` the image providers the views ask for pictures;
     // buildMainWindow does it first. For views loaded into an engine of one's own.
-    void exposeToViews() const;
+    void exposeToViews(QQmlEngine &engine) const;
 
 private:
     // The text player, pointed at the session's position, seek and length.

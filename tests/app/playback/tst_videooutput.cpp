@@ -43,7 +43,7 @@ void TestVideoOutput::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_engine.addImportPath("qrc:/qt/qml");
-    m_root.exposeToViews();
+    m_root.exposeToViews(m_engine);
     // Two previews side by side, 480 x 360 each.
     m_engine.loadData(R"(
         import QtQuick

@@ -48,7 +48,7 @@ struct Scene {
             return false;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         // The view reaches the library by name, as in the program.
-        appRoot().exposeToViews();
+        appRoot().exposeToViews(engine);
         component.setData("import QtQuick\nimport Vorlane\n"
                           "Item { property alias view: v; GroupView { id: v; anchors.fill: parent } }",
                           QUrl());

@@ -4,14 +4,16 @@
 # to the same song with the main page's header alone, in the same run (CPU
 # and memory by ../shared/bench/play-cpu.sh); then the time to read a lyric
 # file at the size limit.
-#   bench/lyrics/run.sh [-r RUNS] [-T SECONDS] [-b BUILDDIR]
+#   bench/lyrics/run.sh [-r RUNS] [-T SECONDS] [-s LINE_SECONDS] [-b BUILDDIR]
+# LINE_SECONDS: time between two lines of the lyric (default 0.3, a line
+# about three times a second; a sung song is nearer 2 to 4).
 # Target: text view within 1.3 times the header alone; parse under 5 ms.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd); root=$(cd "$here/../.." && pwd)
 harness=${VORLANE_BENCH_HARNESS:-$root/../shared/bench/play-cpu.sh}
-RUNS=3; T=30; BUILD=$root/build/release
-while getopts "r:T:b:h" o; do case $o in r) RUNS=$OPTARG;; T) T=$OPTARG;; b) BUILD=$OPTARG;;
-  *) sed -n 2,8p "$0"; exit 2;; esac; done
+RUNS=3; T=30; STEP=0.3; BUILD=$root/build/release
+while getopts "r:T:s:b:h" o; do case $o in r) RUNS=$OPTARG;; T) T=$OPTARG;; s) STEP=$OPTARG;; b) BUILD=$OPTARG;;
+  *) sed -n 2,10p "$0"; exit 2;; esac; done
 cd "$root"
 if [ -f "$BUILD/CMakeCache.txt" ]; then cmake -S "$root" -B "$BUILD" -DVORLANE_BENCH=ON >/dev/null
 else cmake --preset release -B "$BUILD" -DVORLANE_BENCH=ON >/dev/null; fi
@@ -24,8 +26,8 @@ mkdir -p "$work/home/.config"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 song=$work/song.mp3
 ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=60" -ac 2 -b:a 192k -metadata title=Song -metadata artist=Singer "$song"
-# 200 lines, one every 0.3 s: the current line changes about three times a second.
-awk 'BEGIN { for (i = 0; i < 200; i++) { t = 0.3 * i; printf "[%02d:%05.2f]Line %d of the song, sung slowly\n", int(t / 60), t - 60 * int(t / 60), i } }' > "$work/song.lrc"
+# 200 lines, one every STEP seconds.
+awk -v step="$STEP" 'BEGIN { for (i = 0; i < 200; i++) { t = step * i; printf "[%02d:%05.2f]Line %d of the song, sung slowly\n", int(t / 60), t - 60 * int(t / 60), i } }' > "$work/song.lrc"
 
 # Starts the program, waits for its window and taps the header's lyric line.
 cat > "$work/on-text-view.sh" <<'EOS'

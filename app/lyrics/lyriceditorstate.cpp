@@ -94,6 +94,20 @@ void LyricEditorState::select(int line)
     emit selectedLineChanged();
 }
 
+bool LyricEditorState::key(int key, int modifiers)
+{
+    const auto pressed = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Down && pressed == Qt::ControlModifier)
+        stampNext();
+    else if (key == Qt::Key_Down && pressed == Qt::NoModifier)
+        next();
+    else if (key == Qt::Key_Up && pressed == Qt::NoModifier)
+        previous();
+    else
+        return false;
+    return true;
+}
+
 void LyricEditorState::stampNext()
 {
     if (!m_player || lineCount() == 0)

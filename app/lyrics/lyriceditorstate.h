@@ -51,6 +51,10 @@ public:
     // Every change of the text: its lines are taken as a separate step.
     Q_INVOKABLE void textEdited(const QString &text);
 
+    // The editor's keys, which come before the text field's own: Ctrl+Down
+    // stamps, Down and Up step (the keypad flag does not matter). Returns
+    // whether the key was the editor's.
+    Q_INVOKABLE bool key(int key, int modifiers);
     // Ctrl+Down: the next line, stamped with the playback position.
     Q_INVOKABLE void stampNext();
     // Down and Up: the next or previous line, then a seek to its time.

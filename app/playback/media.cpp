@@ -1,28 +1,11 @@
 #include "media.h"
 
+#include "library/background.h"
 #include "mpvcontroller.h"
 #include "playlistrules.h"
 
 #include <QQuickWindow>
 
-#include <cstdio>
-#include <exception>
-
-namespace {
-
-// Runs a task that nobody waits for; its failure is printed on stderr.
-QCoro::Task<void> leave(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "vorlane: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "vorlane: unknown failure\n");
-    }
-}
-
-} // namespace
 
 Media::Media(QObject *parent)
     : QObject(parent)
@@ -108,7 +91,7 @@ QString Media::belowtext(const QString &title, const QString &first, const QStri
 
 void Media::open(const QString &path)
 {
-    leave(_loadMedia(path));
+    leave(QStringLiteral("opening %1").arg(path), _loadMedia(path));
 }
 
 QCoro::Task<void> Media::_loadMedia(QString path)
@@ -133,7 +116,7 @@ QCoro::Task<void> Media::_loadMedia(QString path)
     if (m_session.playing())
         m_holdPaused = false;
     MPVController *controller = m_session.beginMedia();
-    leave(controller->open(path, !m_holdPaused));
+    leave(QStringLiteral("playing %1").arg(path), controller->open(path, !m_holdPaused));
     setNowShowing({NowShowing::Kind::Video, {}, controller->aspectRatio()});
     setControlsShown(true);
 

@@ -28,20 +28,7 @@ FocusScope {
     Component.onCompleted: editorState.asyncload()
 
     // The editor's keys come before the text field's own.
-    function key(event) {
-        const plain = (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
-        const ctrl = (event.modifiers & ~Qt.KeypadModifier) === Qt.ControlModifier
-        if (event.key === Qt.Key_Down && ctrl)
-            editorState.stampNext()
-        else if (event.key === Qt.Key_Down && plain)
-            editorState.next()
-        else if (event.key === Qt.Key_Up && plain)
-            editorState.previous()
-        else
-            return false
-        return true
-    }
-    Keys.onPressed: (event) => { event.accepted = editor.key(event) }
+    Keys.onPressed: (event) => { event.accepted = editorState.key(event.key, event.modifiers) }
 
     // One scroll for both columns: a time cell stays beside its line.
     Flickable {
@@ -103,7 +90,7 @@ FocusScope {
             background: null
             focus: true
             Keys.priority: Keys.BeforeItem
-            Keys.onPressed: (event) => { event.accepted = editor.key(event) }
+            Keys.onPressed: (event) => { event.accepted = editorState.key(event.key, event.modifiers) }
             onTextChanged: {
                 editorState.fitLines(textDocument)
                 editorState.textEdited(text)

@@ -1,6 +1,7 @@
 // The LRC model: reading, writing, the current line for a position, the
 // editable form and the line-time table.
 #include "lyrics/linetimes.h"
+#include "lyrics/lyriceditorstate.h"
 #include "lyrics/lyric.h"
 
 #include <QTest>
@@ -41,6 +42,8 @@ private slots:
     void fromListStaysInsideTheTable();
     void durationTextForm_data();
     void durationTextForm();
+    void editorKeys_data();
+    void editorKeys();
 };
 
 void TestLyric::reads_data()
@@ -200,6 +203,31 @@ void TestLyric::durationTextForm()
     QFETCH(qint64, time);
     QFETCH(QString, text);
     QCOMPARE(durationText(time), text);
+}
+
+void TestLyric::editorKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Down on the keypad") << int(Qt::Key_Down) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                                             << true;
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << true;
+    QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+Up is the text field's") << int(Qt::Key_Up) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Shift+Down is the text field's") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("letters are the text field's") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+}
+
+void TestLyric::editorKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, taken);
+    LyricEditorState editor; // no player: the keys are taken and do nothing
+    QCOMPARE(editor.key(key, modifiers), taken);
+    QCOMPARE(editor.selectedLine(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestLyric)

@@ -10,6 +10,11 @@ QUrl Thumbnails::brokenGlass()
     return EmptyMemoryImage();
 }
 
+QUrl Thumbnails::vorlaneIcon()
+{
+    return vorlaneIconSource();
+}
+
 QString Thumbnails::fileUri(const QString &path)
 {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);

@@ -14,10 +14,13 @@ class Thumbnails : public QObject
     QML_SINGLETON
     // Shown where a picture fails to load.
     Q_PROPERTY(QUrl brokenGlass READ brokenGlass CONSTANT)
+    // The product logo.
+    Q_PROPERTY(QUrl vorlaneIcon READ vorlaneIcon CONSTANT)
 public:
     explicit Thumbnails(QObject *parent = nullptr) : QObject(parent) {}
 
     static QUrl brokenGlass();
+    static QUrl vorlaneIcon();
     // The file URI of a path, as the drag formats want it.
     Q_INVOKABLE static QString fileUri(const QString &path);
     // The scale that shows a picture whole in the view, never enlarged.

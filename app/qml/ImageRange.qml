@@ -120,16 +120,25 @@ FocusScope {
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
     }
 
-    // Once laid out, and whenever the entries change: centre
-    // the marked entry (the empty cell before the first entry when none is
-    // marked), without animation.
+    // Once laid out, and whenever the entries change: centre the marked
+    // entry (the empty cell before the first entry when none is marked),
+    // without animation. A strip laid out after its entries arrived (width
+    // still 0 when it completed) centres when it first gets its width.
+    property bool centred: false
     function start() {
-        if (strip.width > 0)
-            strip.contentX = rangeState.offsetFor(rangeState.firstCell + rangeState.marked, strip.width)
+        if (strip.width <= 0)
+            return
+        strip.contentX = rangeState.offsetFor(rangeState.firstCell + rangeState.marked, strip.width)
+        centred = true
     }
     Component.onCompleted: Qt.callLater(start)
     Connections {
         target: rangeState
         function onShowersChanged() { Qt.callLater(range.start) }
+    }
+    Connections {
+        target: strip
+        enabled: !range.centred
+        function onWidthChanged() { Qt.callLater(range.start) }
     }
 }

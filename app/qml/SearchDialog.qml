@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Shapes
 import Vorlane
 
 // The search dialog, modal over the current page: inset 200 from the left,
-// top and right, reaching the bottom edge, top corners rounded.
-// SEAM: the search issue replaces the field below with SearchField (the
-// shared search text, the query on every change, the result rows). The
-// dialog itself is real: it opens modally and closes on Escape or a click
-// outside it.
+// top and right, reaching the bottom edge, its top corners rounded 20
+// across and 10 down. Its field is made each time it opens, so reopening
+// runs the last search again; it closes on Escape or a click outside it.
 Popup {
     id: dialog
     objectName: "searchDialog"
@@ -31,14 +30,20 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
     }
 
-    // Top corners rounded (20 across, 10 down), bottom corners square.
-    background: Item {
-        clip: true
-        Rectangle {
-            width: parent.width
-            height: parent.height + 20
-            radius: 14
-            color: "#8d383838"
+    background: Shape {
+        id: shape
+        readonly property real rx: 20
+        readonly property real ry: 10
+        ShapePath {
+            fillColor: "#8d383838"
+            strokeWidth: -1
+            startX: 0; startY: shape.ry
+            PathArc { x: shape.rx; y: 0; radiusX: shape.rx; radiusY: shape.ry }
+            PathLine { x: shape.width - shape.rx; y: 0 }
+            PathArc { x: shape.width; y: shape.ry; radiusX: shape.rx; radiusY: shape.ry }
+            PathLine { x: shape.width; y: shape.height }
+            PathLine { x: 0; y: shape.height }
+            PathLine { x: 0; y: shape.ry }
         }
     }
 
@@ -49,27 +54,11 @@ Popup {
                 GradientStop { position: 0; color: "#ff000000" }
                 GradientStop { position: 1; color: "#11000000" }
             }
-
-            TextField {
-                id: field
-                objectName: "searchField"
-                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 30 }
+            Loader {
+                anchors.fill: parent
+                active: dialog.visible
                 focus: true
-                placeholderText: qsTr("Search Here...")
-                placeholderTextColor: "#80ffffff"
-                color: "white"
-                font.family: "Jost"
-                font.pixelSize: 18
-                selectByMouse: true
-                background: Rectangle {
-                    implicitHeight: 44
-                    color: "transparent"
-                    Rectangle {
-                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                        height: field.activeFocus ? 2 : 1
-                        color: field.activeFocus ? "#ffffffff" : "#66ffffff"
-                    }
-                }
+                sourceComponent: SearchField { focus: true }
             }
         }
     }

@@ -6,7 +6,7 @@ import Vorlane
 Item {
     id: card
 
-    property var item
+    required property var item
 
     implicitHeight: 70 + 10
     implicitWidth: 400

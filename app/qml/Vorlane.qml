@@ -100,7 +100,7 @@ FocusScope {
         id: settingsPage
         BackButtonPage {
             heading: qsTr("Settings")
-            SettingsView {}
+            Settings {}
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include "frame/navigation.h"
+#include "library/folders.h"
 #include "library/queries.h"
 
 #include <QQmlEngine>
@@ -8,6 +9,11 @@
 Library::Library(LibraryIndex *index, LibraryChanges *changes, Navigation *navigation, QObject *parent)
     : QObject(parent)
     , groupsOfGroup([index](QString name) { return RequestGroupsOfGroup(*index, std::move(name)); })
+    , groupDetail([index](QString name, QString album) {
+        return RequestGroupDetail(*index, std::move(name), std::move(album));
+    })
+    , searchList([index](QString text) { return SearchList(*index, std::move(text)); })
+    , status([index] { return getstatus(*index); })
     , m_index(index)
     , m_changes(changes)
     , m_navigation(navigation)
@@ -20,6 +26,22 @@ void Library::setArtistRoute(QQmlComponent *route)
         return;
     m_artistRoute = route;
     emit artistRouteChanged();
+}
+
+void Library::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+void Library::setStripOffset(double offset)
+{
+    if (m_stripOffset == offset)
+        return;
+    m_stripOffset = offset;
+    emit stripOffsetChanged();
 }
 
 QString Library::artistLabel(const QString &albumArtist)

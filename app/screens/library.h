@@ -1,5 +1,7 @@
 // What the library views ask of the rest of the application: the artist
-// link of an album card, and where they learn that the index changed.
+// link of an album card, where they learn that the index changed, the
+// queries the screens send, and what they keep for the whole run (the
+// search text, the artist strip's offset).
 #pragma once
 
 #include "library/mediarecords.h"
@@ -26,6 +28,11 @@ class Library : public QObject
     Q_PROPERTY(QQmlComponent *artistRoute READ artistRoute WRITE setArtistRoute NOTIFY artistRouteChanged)
     // The index the library views ask.
     Q_PROPERTY(LibraryIndex *index READ index CONSTANT)
+    // The search text, kept for the whole run whichever page searches.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The artist strip's offset when an album was last picked in it: where
+    // the next artist page's strip starts. Kept for the whole run.
+    Q_PROPERTY(double stripOffset READ stripOffset WRITE setStripOffset NOTIFY stripOffsetChanged)
 public:
     Library(LibraryIndex *index, LibraryChanges *changes, Navigation *navigation, QObject *parent = nullptr);
 
@@ -33,6 +40,10 @@ public:
     LibraryChanges *changes() const { return m_changes; }
     QQmlComponent *artistRoute() const { return m_artistRoute; }
     void setArtistRoute(QQmlComponent *route);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    double stripOffset() const { return m_stripOffset; }
+    void setStripOffset(double offset);
 
     // The text of the artist link: the album artist, "#" when empty.
     Q_INVOKABLE static QString artistLabel(const QString &albumArtist);
@@ -42,15 +53,23 @@ public:
     // pending list and the item.
     Q_INVOKABLE void openArtist(const IDItem &item);
 
-    // The query behind the link (tests swap it).
+    // The queries the screens send (tests swap them): the albums of an
+    // album artist, the tracks of an album, the search, the index status.
     std::function<QCoro::Task<QList<IDItem>>(QString)> groupsOfGroup;
+    std::function<QCoro::Task<QList<IDItem>>(QString, QString)> groupDetail;
+    std::function<QCoro::Task<QList<IDItem>>(QString)> searchList;
+    std::function<QCoro::Task<astatus>()> status;
 
 signals:
     void artistRouteChanged();
+    void searchTextChanged();
+    void stripOffsetChanged();
 
 private:
     LibraryIndex *m_index = nullptr;
     LibraryChanges *m_changes = nullptr;
     QPointer<Navigation> m_navigation;
     QPointer<QQmlComponent> m_artistRoute;
+    QString m_searchText;
+    double m_stripOffset = 0;
 };

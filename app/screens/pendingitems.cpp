@@ -1,27 +1,18 @@
 #include "pendingitems.h"
 
-#include <QPointer>
+#include "whenanswered.h"
 
-namespace {
-QCoro::Task<> follow(QPointer<PendingItems> target, QCoro::Task<QList<IDItem>> query,
-                     std::function<void(PendingItems *, std::optional<QList<IDItem>>)> done)
+PendingItems::PendingItems(QObject *parent)
+    : QObject(parent)
+    , m_rows(new ItemList(this))
 {
-    std::optional<QList<IDItem>> result;
-    try {
-        result = co_await std::move(query);
-    } catch (...) {
-        // No result: the page shows the empty state.
-    }
-    if (target)
-        done(target, std::move(result));
-}
 }
 
 void PendingItems::wait(QCoro::Task<QList<IDItem>> query)
 {
-    follow(this, std::move(query), [](PendingItems *self, std::optional<QList<IDItem>> result) {
+    whenAnswered(QPointer(this), std::move(query), [](PendingItems *self, std::optional<QList<IDItem>> result) {
         if (result) {
-            self->m_items = std::move(*result);
+            self->m_rows->setItems(std::move(*result));
             self->m_status = Ready;
         } else {
             self->m_status = Failed;
@@ -33,7 +24,16 @@ void PendingItems::wait(QCoro::Task<QList<IDItem>> query)
 QVariantList PendingItems::itemsForViews() const
 {
     QVariantList list;
-    for (const IDItem &item : m_items)
+    for (const IDItem &item : items())
         list.append(QVariant::fromValue(item));
     return list;
+}
+
+QStringList PendingItems::paths() const
+{
+    QStringList paths;
+    paths.reserve(items().size());
+    for (const IDItem &item : items())
+        paths.append(item.ixd.path);
+    return paths;
 }

@@ -1,43 +1,48 @@
 // A list of items still being asked of the index, for views that show a
-// spinner until it arrives (the artist page's albums).
+// spinner until it arrives (the artist page's albums and tracks).
 #pragma once
 
+#include "itemlist.h"
 #include "library/mediarecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 class PendingItems : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by Library")
+    QML_UNCREATABLE("made by the screen states")
     Q_PROPERTY(Status status READ status NOTIFY changed)
     Q_PROPERTY(QVariantList items READ itemsForViews NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // The items as rows of a list (built as they scroll into view).
+    Q_PROPERTY(ItemList *rows READ rows CONSTANT)
 public:
     // Loading until the query completes; Failed when it gave no result.
     enum Status { Loading, Failed, Ready };
     Q_ENUM(Status)
 
-    explicit PendingItems(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PendingItems(QObject *parent = nullptr);
 
     // Waits for the query; the object may go away first.
     void wait(QCoro::Task<QList<IDItem>> query);
 
     Status status() const { return m_status; }
-    const QList<IDItem> &items() const { return m_items; }
+    const QList<IDItem> &items() const { return m_rows->items(); }
     QVariantList itemsForViews() const;
-    int count() const { return int(m_items.size()); }
+    int count() const { return m_rows->count(); }
+    ItemList *rows() const { return m_rows; }
+    // The paths of the items in order; none until the query has completed.
+    QStringList paths() const;
 
 signals:
     void changed();
 
 private:
     Status m_status = Loading;
-    QList<IDItem> m_items;
+    ItemList *m_rows;
 };

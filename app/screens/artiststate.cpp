@@ -44,9 +44,12 @@ void ArtistState::setAlbums(PendingItems *albums)
     if (m_albums)
         disconnect(m_albums, nullptr, this, nullptr);
     m_albums = albums;
-    if (m_albums)
+    if (m_albums) {
         connect(m_albums, &PendingItems::changed, this, &ArtistState::albumsChanged);
+        connect(m_albums, &PendingItems::changed, this, &ArtistState::startIndexChanged);
+    }
     emit albumsChanged();
+    emit startIndexChanged();
 }
 
 const QList<IDItem> &ArtistState::albumList() const
@@ -61,6 +64,7 @@ void ArtistState::setItem(const IDItem &item)
         return;
     m_item = item;
     emit itemChanged();
+    emit startIndexChanged();
 }
 
 QVariantList ArtistState::showers() const
@@ -75,15 +79,15 @@ void ArtistState::start()
 {
     if (m_library)
         m_controller->setOffset(m_library->stripOffset());
+    show(m_item);
+}
+
+int ArtistState::startIndex() const
+{
     const QList<IDItem> &albums = albumList();
     const auto found = std::find_if(albums.cbegin(), albums.cend(),
                                     [this](const IDItem &album) { return album.ixd.path == m_item.ixd.path; });
-    const int marked = found == albums.cend() ? -1 : int(found - albums.cbegin());
-    if (m_startIndex != marked) {
-        m_startIndex = marked;
-        emit startIndexChanged();
-    }
-    show(m_item);
+    return found == albums.cend() ? -1 : int(found - albums.cbegin());
 }
 
 void ArtistState::select(int i)

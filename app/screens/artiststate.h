@@ -81,7 +81,9 @@ public:
     PendingItems *tracks() const { return m_tracks; }
     QVariantList showers() const;
     double stripWidth() const { return stripWidthFor(albumList().size()); }
-    int startIndex() const { return m_startIndex; }
+    // Known as soon as albums and item are: the strip reads it when it is
+    // built, which may be before this state starts.
+    int startIndex() const;
     ScrollOffset *controller() const { return m_controller; }
 
     // Shows item: the strip's offset and marked album are taken, and the
@@ -114,7 +116,6 @@ private:
     QPointer<PendingItems> m_albums;
     IDItem m_item = blanko();
     IDItem m_current = blanko();
-    int m_startIndex = -1;
     ScrollOffset *m_controller;
     PendingItems *m_playList = nullptr;
     PendingItems *m_tracks = nullptr;

@@ -1,10 +1,20 @@
 // The library home in the real root view over a generated library and the
 // real index: each tab draws its cards with real pictures (screenshots are
-// saved under the build folder), and clicking an album cover plays it.
+// saved under the build folder), clicking an album cover plays it, the
+// artist link opens the artist's page (strip, album, tracks; its cover plays
+// the album), the search dialog finds and opens items as the user types, and
+// the settings page shows the index status.
 #include "library/libraryindex.h"
 #include "library/queries.h"
+#include "frame/navigation.h"
+#include "images/imagerangestate.h"
+#include "library/folders.h"
 #include "playback/media.h"
+#include "screens/artiststate.h"
 #include "screens/cardselection.h"
+#include "screens/library.h"
+#include "screens/searchstate.h"
+#include "screens/settingsstate.h"
 #include "screens/groupviewstate.h"
 #include "screens/librarytabs.h"
 #include "approot.h"
@@ -32,12 +42,29 @@ private slots:
     void tabs_data();
     void tabs();
     void albumCardPlays();
+    void artistPage();
+    void search();
+    void settingsPage();
 
 private:
     QQuickItem *named(const QString &name) const;
     QList<QQuickItem *> visibleImages(QQuickItem *page) const;
     void clickItem(QQuickItem *item);
     void saveScreenshot(int tab);
+    void saveScreenshot(const QString &name);
+    // A state object of a view shown in the window (its QObject parent is
+    // an item of the window, wherever that item came from).
+    template<typename T>
+    T *shownState() const
+    {
+        for (QQuickItem *item : itemsUnder(m_window->contentItem())) {
+            if (auto *state = item->findChild<T *>(QString(), Qt::FindDirectChildrenOnly))
+                return state;
+        }
+        return nullptr;
+    }
+    // Turns to the albums tab and returns a card's visible artist link.
+    QQuickItem *artistLinkOnScreen();
     void waitForSlide(QQuickItem *page);
 
     QTemporaryDir m_home;
@@ -174,12 +201,17 @@ void TestLibraryWindow::tabs()
 
 void TestLibraryWindow::saveScreenshot(int tab)
 {
+    saveScreenshot(QStringLiteral("library-tab%1").arg(tab));
+}
+
+void TestLibraryWindow::saveScreenshot(const QString &name)
+{
     // A time: only the saved picture depends on it (the cards' fade-ins
     // end); nothing is asserted on it.
     QTest::qWait(300);
     const QString shots = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
-    QVERIFY(m_window->grabWindow().save(shots + QStringLiteral("/library-tab%1.png").arg(tab)));
+    QVERIFY(m_window->grabWindow().save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 void TestLibraryWindow::waitForSlide(QQuickItem *page)
@@ -221,6 +253,145 @@ void TestLibraryWindow::albumCardPlays()
     QVERIFY(card->selected());
     QCOMPARE(m_root.cardSelection()->lastAlbumPath(), card->path());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), 10000);
+}
+
+QQuickItem *TestLibraryWindow::artistLinkOnScreen()
+{
+    QQuickItem *button = named(QStringLiteral("tab1"));
+    if (!button)
+        return nullptr;
+    clickItem(button);
+    QQuickItem *page = nullptr;
+    if (!QTest::qWaitFor([&] { return (page = named(QStringLiteral("page1"))) != nullptr; }, 5000))
+        return nullptr;
+    QQuickItem *link = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (QQuickItem *item : itemsUnder(page)) {
+                const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                if (item->objectName() == QLatin1String("artistLink") && item->isVisible() && at.top() > 200
+                    && at.bottom() < m_window->height() && item->property("text").toString() != QLatin1String("#")) {
+                    link = item;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000);
+    return found ? link : nullptr;
+}
+
+void TestLibraryWindow::artistPage()
+{
+    QQuickItem *link = artistLinkOnScreen();
+    QVERIFY(link);
+    const QString artist = link->property("text").toString();
+    clickItem(link);
+
+    ArtistState *state = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<ArtistState>()), 10000);
+    QCOMPARE(state->current().ixd.albumArtist, artist);
+    const QList<IDItem> albums = state->albumList();
+    QVERIFY(!albums.isEmpty());
+    for (const IDItem &album : albums)
+        QCOMPARE(album.ixd.albumArtist, artist);
+
+    // The strip: its box, the album shown marked and centred once laid out.
+    QQuickItem *strip = named(QStringLiteral("artistStrip"));
+    QVERIFY(strip);
+    QCOMPARE(strip->width(), ArtistState::stripWidthFor(albums.size()));
+    auto *cells = strip->findChild<ImageRangeState *>();
+    QVERIFY(cells);
+    QVERIFY(state->startIndex() >= 0);
+    QTRY_COMPARE(cells->marked(), state->startIndex());
+    auto *view = strip->findChild<QQuickItem *>(QStringLiteral("strip"));
+    QVERIFY(view);
+    QTRY_COMPARE(view->property("contentX").toDouble(),
+                 cells->offsetFor(cells->firstCell() + cells->marked(), view->width()));
+
+    // The tracks of the album shown, one row each.
+    QTRY_COMPARE_WITH_TIMEOUT(state->tracks()->status(), PendingItems::Ready, 10000);
+    QQuickItem *tracks = named(QStringLiteral("trackList"));
+    QVERIFY(tracks);
+    QCOMPARE(tracks->property("count").toInt(), state->tracks()->count());
+    QVERIFY(state->tracks()->count() > 0);
+    QQuickItem *heading = named(QStringLiteral("albumHeading"));
+    QVERIFY(heading);
+    QCOMPARE(heading->property("text").toString(), state->current().ixd.album);
+    saveScreenshot(QStringLiteral("artist-page"));
+
+    // The cover plays the whole album from its first track.
+    QTRY_COMPARE(state->playList()->status(), PendingItems::Ready);
+    QQuickItem *cover = named(QStringLiteral("albumCover"));
+    QVERIFY(cover);
+    clickItem(cover);
+    QTRY_COMPARE(m_root.media()->loadedPath(), state->playList()->items().first().ixd.path);
+
+    // Picking another album in the strip shows it.
+    if (albums.size() > 1) {
+        const int other = state->startIndex() == 0 ? 1 : 0;
+        state->select(other);
+        QTRY_COMPARE(state->current().ixd.path, albums[other].ixd.path);
+        QTRY_COMPARE(heading->property("text").toString(), albums[other].ixd.album);
+    }
+    QVERIFY(m_root.navigation()->goback());
+    QTRY_VERIFY(!shownState<ArtistState>());
+}
+
+void TestLibraryWindow::search()
+{
+    QQuickItem *button = named(QStringLiteral("searchButton"));
+    QVERIFY(button);
+    clickItem(button);
+    SearchState *state = nullptr;
+    QTRY_VERIFY((state = shownState<SearchState>()));
+    QQuickItem *field = named(QStringLiteral("searchText"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+
+    // Typed letter by letter, as a user types; the list shows what the
+    // index finds for the whole word.
+    const QString word = QStringLiteral("song");
+    for (const QChar letter : word)
+        QTest::keyClick(m_window, letter.toLatin1());
+    QCOMPARE(field->property("text").toString(), word);
+    const QList<IDItem> expected = testsupport::awaitTask(SearchList(*m_root.libraryIndex(), word));
+    QVERIFY(!expected.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(state->results()->items(), expected, 10000);
+    QTRY_VERIFY(!state->hidden());
+    QQuickItem *results = named(QStringLiteral("searchResults"));
+    QVERIFY(results);
+    QTRY_COMPARE(results->opacity(), 1.0);
+    saveScreenshot(QStringLiteral("search"));
+
+    // Closed and opened again: the same text, searched again.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shownState<SearchState>());
+    clickItem(button);
+    QTRY_VERIFY((state = shownState<SearchState>()));
+    QTRY_COMPARE(named(QStringLiteral("searchText"))->property("text").toString(), word);
+    QTRY_COMPARE_WITH_TIMEOUT(state->results()->count(), expected.size(), 10000);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shownState<SearchState>());
+}
+
+void TestLibraryWindow::settingsPage()
+{
+    QQuickItem *button = named(QStringLiteral("settingsButton"));
+    QVERIFY(button);
+    clickItem(button);
+    SettingsState *state = nullptr;
+    QTRY_VERIFY((state = shownState<SettingsState>()));
+    QTRY_VERIFY_WITH_TIMEOUT(state->ready(), 10000);
+    const astatus status = testsupport::awaitTask(getstatus(*m_root.libraryIndex()));
+    QVERIFY(status.count1 > 0);
+    QCOMPARE(named(QStringLiteral("ballLine"))->property("text").toString(),
+             SettingsState::statusLine(status.count2, status.label2));
+    QCOMPARE(named(QStringLiteral("datasetLine"))->property("text").toString(),
+             SettingsState::statusLine(status.count1, status.label1));
+    QCOMPARE(named(QStringLiteral("productLine"))->property("text").toString(), QStringLiteral("Vorlane v0.6.3"));
+    saveScreenshot(QStringLiteral("settings"));
+    QVERIFY(m_root.navigation()->goback());
 }
 
 QTEST_MAIN(TestLibraryWindow)

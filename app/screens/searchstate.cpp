@@ -59,6 +59,7 @@ void SearchState::show(QList<IDItem> items)
         m_reveal.start();
     }
     m_results->setItems(std::move(items));
+    emit shown();
 }
 
 void SearchState::setHidden(bool hidden)

@@ -52,6 +52,9 @@ public:
 signals:
     void libraryChanged();
     void hiddenChanged();
+    // The results of the newest text are in the list (also when they equal
+    // what it held).
+    void shown();
 
 private:
     void show(QList<IDItem> items);

@@ -7,14 +7,14 @@
 #include "library/mediarecords.h"
 #include "pendingitems.h"
 
+#include "library.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class Library;
-Q_MOC_INCLUDE("library.h")
 
 // A scroll position kept by the owner of a strip.
 class ScrollOffset : public QObject

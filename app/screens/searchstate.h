@@ -7,14 +7,14 @@
 
 #include "itemlist.h"
 
+#include "library.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-class Library;
-Q_MOC_INCLUDE("library.h")
 
 class SearchState : public QObject, public QQmlParserStatus
 {

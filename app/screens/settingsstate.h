@@ -4,13 +4,13 @@
 
 #include "bridge/records.h"
 
+#include "library.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-class Library;
-Q_MOC_INCLUDE("library.h")
 
 class SettingsState : public QObject, public QQmlParserStatus
 {

@@ -28,7 +28,7 @@ FocusScope {
 
         TextField {
             id: field
-            objectName: "searchText"
+            objectName: "searchField"
             width: parent.width
             focus: true
             text: Library.searchText

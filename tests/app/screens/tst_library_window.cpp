@@ -345,7 +345,7 @@ void TestLibraryWindow::search()
     clickItem(button);
     SearchState *state = nullptr;
     QTRY_VERIFY((state = shownState<SearchState>()));
-    QQuickItem *field = named(QStringLiteral("searchText"));
+    QQuickItem *field = named(QStringLiteral("searchField"));
     QVERIFY(field);
     QTRY_VERIFY(field->hasActiveFocus());
 
@@ -369,7 +369,7 @@ void TestLibraryWindow::search()
     QTRY_VERIFY(!shownState<SearchState>());
     clickItem(button);
     QTRY_VERIFY((state = shownState<SearchState>()));
-    QTRY_COMPARE(named(QStringLiteral("searchText"))->property("text").toString(), word);
+    QTRY_COMPARE(named(QStringLiteral("searchField"))->property("text").toString(), word);
     QTRY_COMPARE_WITH_TIMEOUT(state->results()->count(), expected.size(), 10000);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!shownState<SearchState>());

@@ -47,6 +47,7 @@ Item {
                 showers: artistState.showers
                 index: artistState.startIndex
                 controller: artistState.controller
+                sharesMark: false
                 onSelect: (i) => artistState.select(i)
             }
         }

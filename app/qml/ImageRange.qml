@@ -21,6 +21,10 @@ FocusScope {
     // The scroll position holder, kept by the owner (anything with an
     // offset property).
     property QtObject controller
+    // Whether the marked entry is the one every strip shares (the player's
+    // strips); a strip of its own (the artist's albums) keeps its mark to
+    // itself, so no other strip coming or going changes it.
+    property bool sharesMark: true
     signal select(int index)
 
     implicitHeight: cellHeight
@@ -29,7 +33,7 @@ FocusScope {
     ImageRangeState {
         id: rangeState
         objectName: "imageRangeState"
-        fileRange: FileRange
+        fileRange: range.sharesMark ? FileRange : null
         overlays: Overlays
         cellWidth: range.cellWidth
         nowPlayingPath: Media.nowPlayingMetad.shower.path

@@ -71,7 +71,7 @@ QVariantList ArtistState::showers() const
 {
     QVariantList showers;
     for (const IDItem &album : albumList())
-        showers.append(QVariant::fromValue(Shower::fromPath(album.ixd.path)));
+        showers.append(QVariant::fromValue(album.shower));
     return showers;
 }
 

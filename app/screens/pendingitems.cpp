@@ -21,14 +21,6 @@ void PendingItems::wait(QCoro::Task<QList<IDItem>> query)
     });
 }
 
-QVariantList PendingItems::itemsForViews() const
-{
-    QVariantList list;
-    for (const IDItem &item : items())
-        list.append(QVariant::fromValue(item));
-    return list;
-}
-
 QStringList PendingItems::paths() const
 {
     QStringList paths;

@@ -8,7 +8,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class PendingItems : public QObject
@@ -17,7 +16,6 @@ class PendingItems : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the screen states")
     Q_PROPERTY(Status status READ status NOTIFY changed)
-    Q_PROPERTY(QVariantList items READ itemsForViews NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
     // The items as rows of a list (built as they scroll into view).
     Q_PROPERTY(ItemList *rows READ rows CONSTANT)
@@ -33,7 +31,6 @@ public:
 
     Status status() const { return m_status; }
     const QList<IDItem> &items() const { return m_rows->items(); }
-    QVariantList itemsForViews() const;
     int count() const { return m_rows->count(); }
     ItemList *rows() const { return m_rows; }
     // The paths of the items in order; none until the query has completed.

@@ -25,7 +25,7 @@ void SearchState::searchquery(const QString &text)
 {
     const quint64 number = ++m_newest;
     if (text.isEmpty()) {
-        show({});
+        show({}, true);
         return;
     }
     if (!m_library || !m_library->searchList)
@@ -33,8 +33,10 @@ void SearchState::searchquery(const QString &text)
     // A failed search leaves the list as it is.
     whenAnswered(QPointer(this), m_library->searchList(text),
                  [number](SearchState *self, std::optional<QList<IDItem>> items) {
-                     if (items && number == self->m_newest)
-                         self->show(std::move(*items));
+                     if (!items || number != self->m_newest)
+                         return;
+                     const bool blink = items->size() != self->m_results->count();
+                     self->show(std::move(*items), blink);
                  });
 }
 
@@ -50,11 +52,9 @@ void SearchState::start()
     searchquery(m_library ? m_library->searchText() : QString());
 }
 
-void SearchState::show(QList<IDItem> items)
+void SearchState::show(QList<IDItem> items, bool blink)
 {
-    // A list of another length blinks out and fades back in; one of the
-    // same length is replaced in place. Emptying the text always blinks.
-    if (items.isEmpty() || items.size() != m_results->count()) {
+    if (blink) {
         setHidden(true);
         m_reveal.start();
     }

@@ -57,7 +57,10 @@ signals:
     void shown();
 
 private:
-    void show(QList<IDItem> items);
+    // Shows the items; with blink, the list is hidden for a moment first.
+    // A found list of another length blinks, one of the same length is
+    // replaced in place; emptying the text always blinks.
+    void show(QList<IDItem> items, bool blink);
     void setHidden(bool hidden);
 
     QPointer<Library> m_library;

@@ -34,7 +34,7 @@ double percentile(std::vector<double> times, double p)
     return times[at];
 }
 
-void print(const char *name, const std::vector<double> &times)
+void printFigure(const char *name, const std::vector<double> &times)
 {
     std::printf("%-34s median %7.1f ms   p95 %7.1f ms   (%zu keystrokes)\n", name, percentile(times, 0.5),
                 percentile(times, 0.95), times.size());
@@ -133,8 +133,8 @@ int main(int argc, char **argv)
             QTest::qWait(400);
         }
     }
-    print("keystroke to results drawn", drawn);
-    print("index alone (SearchList)", indexTimes);
+    printFigure("keystroke to results drawn", drawn);
+    printFigure("index alone (SearchList)", indexTimes);
     std::printf("largest result list: %lld rows\n", qlonglong(largest));
     return 0;
 }

@@ -4,19 +4,19 @@
 // artist link opens the artist's page (strip, album, tracks; its cover plays
 // the album), the search dialog finds and opens items as the user types, and
 // the settings page shows the index status.
-#include "library/libraryindex.h"
-#include "library/queries.h"
 #include "frame/navigation.h"
 #include "images/imagerangestate.h"
 #include "library/folders.h"
+#include "library/libraryindex.h"
+#include "library/queries.h"
 #include "playback/media.h"
 #include "screens/artiststate.h"
 #include "screens/cardselection.h"
+#include "screens/groupviewstate.h"
 #include "screens/library.h"
+#include "screens/librarytabs.h"
 #include "screens/searchstate.h"
 #include "screens/settingsstate.h"
-#include "screens/groupviewstate.h"
-#include "screens/librarytabs.h"
 #include "approot.h"
 
 #include "awaittask.h"
@@ -28,6 +28,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using testsupport::itemsUnder;
 
@@ -63,8 +65,11 @@ private:
         }
         return nullptr;
     }
-    // Turns to the albums tab and returns a card's visible artist link.
-    QQuickItem *artistLinkOnScreen();
+    // Turns to the albums tab and finds the first item of that name wholly
+    // in the window below the header (and accepted, when a test is given);
+    // leaves `found` null when none comes.
+    void onAlbumsTab(const QString &name, QQuickItem *&found,
+                     const std::function<bool(QQuickItem *)> &accept = {});
     void waitForSlide(QQuickItem *page);
 
     QTemporaryDir m_home;
@@ -223,27 +228,10 @@ void TestLibraryWindow::waitForSlide(QQuickItem *page)
 
 void TestLibraryWindow::albumCardPlays()
 {
-    QQuickItem *button = named(QStringLiteral("tab1"));
-    QVERIFY(button);
-    clickItem(button);
-    QTRY_COMPARE(m_tabs->currentIndex(), 1);
-    QQuickItem *page = nullptr;
-    QTRY_VERIFY((page = named(QStringLiteral("page1"))));
-    waitForSlide(page);
     // The first cover wholly inside the window.
     QQuickItem *cover = nullptr;
-    const auto onScreen = [&] {
-        for (QQuickItem *item : itemsUnder(page)) {
-            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            if (item->objectName() == QLatin1String("albumCover") && item->isVisible() && at.top() > 200
-                && at.bottom() < m_window->height()) {
-                cover = item;
-                return true;
-            }
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 20000);
+    onAlbumsTab(QStringLiteral("albumCover"), cover);
+    QVERIFY(cover);
     auto *card = cover->parentItem()->parentItem()->findChild<CardState *>();
     QVERIFY(card);
     QVERIFY(!card->selected());
@@ -255,35 +243,37 @@ void TestLibraryWindow::albumCardPlays()
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), 10000);
 }
 
-QQuickItem *TestLibraryWindow::artistLinkOnScreen()
+void TestLibraryWindow::onAlbumsTab(const QString &name, QQuickItem *&found,
+                                    const std::function<bool(QQuickItem *)> &accept)
 {
+    found = nullptr;
     QQuickItem *button = named(QStringLiteral("tab1"));
-    if (!button)
-        return nullptr;
+    QVERIFY(button);
     clickItem(button);
+    QTRY_COMPARE(m_tabs->currentIndex(), 1);
     QQuickItem *page = nullptr;
-    if (!QTest::qWaitFor([&] { return (page = named(QStringLiteral("page1"))) != nullptr; }, 5000))
-        return nullptr;
-    QQuickItem *link = nullptr;
-    const bool found = QTest::qWaitFor(
-        [&] {
-            for (QQuickItem *item : itemsUnder(page)) {
-                const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-                if (item->objectName() == QLatin1String("artistLink") && item->isVisible() && at.top() > 200
-                    && at.bottom() < m_window->height() && item->property("text").toString() != QLatin1String("#")) {
-                    link = item;
-                    return true;
-                }
+    QTRY_VERIFY((page = named(QStringLiteral("page1"))));
+    waitForSlide(page);
+    const auto onScreen = [&] {
+        for (QQuickItem *item : itemsUnder(page)) {
+            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (item->objectName() == name && item->isVisible() && at.top() > 200 && at.bottom() < m_window->height()
+                && (!accept || accept(item))) {
+                found = item;
+                return true;
             }
-            return false;
-        },
-        20000);
-    return found ? link : nullptr;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 20000);
 }
 
 void TestLibraryWindow::artistPage()
 {
-    QQuickItem *link = artistLinkOnScreen();
+    // An artist link with a name ("#" stands for none).
+    QQuickItem *link = nullptr;
+    onAlbumsTab(QStringLiteral("artistLink"), link,
+                [](QQuickItem *item) { return item->property("text").toString() != QLatin1String("#"); });
     QVERIFY(link);
     const QString artist = link->property("text").toString();
     clickItem(link);

@@ -113,6 +113,16 @@ void TestSearchState::blinksOnlyWhenTheCountChanges()
     answer(2, {"loop"});
     QCOMPARE(titles(*field), QStringList({"loop"}));
     QVERIFY(field->hidden());
+
+    // Nothing found, twice: the second empty answer is no change of count.
+    field->edit(QStringLiteral("loox"));
+    answer(3, {});
+    QCOMPARE(field->results()->count(), 0);
+    QVERIFY(field->hidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 2000);
+    field->edit(QStringLiteral("looxz"));
+    answer(4, {});
+    QVERIFY(!field->hidden());
 }
 
 void TestSearchState::emptyTextClearsAtOnce()

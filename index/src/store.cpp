@@ -261,13 +261,18 @@ void Store::replaceDamaged(const std::string &found) {
         std::lock_guard lock(writerMutex_);
         writeDb_ = sql::Db();
     }
+    const std::string aside = setAsideDamaged(dbPath());
+    openForWriting();
+    // Only now, with the new file in place: a reader that takes the new
+    // generation opens the new file. (Bumped before the move, a reader could
+    // take the new generation, open the damaged file before it moved, and
+    // be kept in the pool reading it for good.) Readers of the old
+    // generation are closed when they are given back.
     {
         std::lock_guard lock(poolMutex_);
         ++generation_;
         idle_.clear();
     }
-    const std::string aside = setAsideDamaged(dbPath());
-    openForWriting();
     std::string outcome = "nothing of it could be read";
     if (salvage.schemaRead) {
         try {

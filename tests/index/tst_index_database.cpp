@@ -224,6 +224,7 @@ private slots:
         Reply index = client.indexFolder(dataDir, music);
         QVERIFY2(index.ok, qPrintable(index.describe()));
         Reply all = client.getIndexByQuery(dataDir, u"1"_s);
+        QVERIFY2(all.ok, qPrintable(all.describe()));
         QCOMPARE(all.value.toList().size(), 300);
         Reply opened = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
         QVERIFY2(opened.ok, qPrintable(opened.describe()));

@@ -57,7 +57,14 @@ finish
 start
 if id=$(window_of "$pid"); then
   head -n 1 "$work/out" | grep -qxF "[]" && pass "empty list printed" || fail "printed: $(head -n 1 "$work/out")"
-  xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null
+  # On a loaded machine the window manager may not have taken the window yet
+  # when the first Alt+F4 comes; a user would press it again.
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null
+    for _ in $(seq 30); do xdotool getwindowname "$id" >/dev/null 2>&1 || break; sleep 0.1; done
+    xdotool getwindowname "$id" >/dev/null 2>&1 || break
+  done
+  xdotool getwindowname "$id" >/dev/null 2>&1 && fail "window still open after three Alt+F4"
   finish
   [ "$status" = 0 ] && pass "closing ends with 0" || fail "closing ended with $status"
 else

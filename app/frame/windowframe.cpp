@@ -45,12 +45,13 @@ PressCounter *pressCounter(QWindow *window)
 
 } // namespace
 
-WindowFrame::WindowFrame(QObject *parent)
-    : QObject(parent)
-    , exitAction([] {
-          std::fflush(nullptr);
-          std::_Exit(0);
-      })
+void endProcess()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+WindowFrame::WindowFrame(QObject *parent) : QObject(parent), exitAction(&endProcess)
 {
 }
 

@@ -11,6 +11,10 @@
 
 #include <functional>
 
+// Ends the process at once with status 0: output is flushed, nothing is
+// closed, saved or asked first.
+[[noreturn]] void endProcess();
+
 // Window operations of the frame. Moves and resizes are handed to the window
 // manager (startSystemMove/startSystemResize), which follows the pointer
 // from the press that started them. UI thread only.
@@ -20,9 +24,8 @@ class WindowFrame : public QObject
 public:
     explicit WindowFrame(QObject *parent);
 
-    // What the close button does: by default, ends the process at once with
-    // status 0 (nothing is closed, saved or asked first). Replaceable so that
-    // tests can watch it.
+    // What the close button does: by default, endProcess(). Replaceable so
+    // that tests can watch it.
     std::function<void()> exitAction;
 
     Q_INVOKABLE static bool isMaximized(QWindow *window);

@@ -1,25 +1,35 @@
 import QtQuick
+import Vorlane
 
-// The whole window accepts dropped files; while a drag is over it a grey
-// frame 1 pixel wide is drawn round the content.
-// SEAM: the drop issue gives `dropping` its source (the shell's value) and
-// adds the drop handling here; the frame is drawn already.
-Item {
+// The whole window takes dropped files (DropTarget). While a drag is over
+// it the content is inset by 1 pixel and a grey frame 1 pixel wide shows
+// round it; otherwise the content fills the region over 0xFF020202. The
+// change takes 100 ms. A page that shows the video beneath the scene
+// (`opaque` false) keeps its transparency: only the frame is drawn there.
+DropTarget {
     id: region
 
     default property alias content: inner.data
-    property bool dropping: false
+    property bool opaque: true
+    // 1 while a drag is over the window, 0 otherwise, animated.
+    property real inset: Drops.dropping ? 1 : 0
+    Behavior on inset { NumberAnimation { duration: 100 } }
 
-    Item {
-        id: inner
-        anchors.fill: parent
-    }
+    drops: Drops
 
     Rectangle {
         anchors.fill: parent
-        visible: region.dropping
-        color: "transparent"
+        color: region.opaque ? "#ff020202" : "transparent"
         border.width: 1
-        border.color: "grey"
+        border.color: Drops.dropping ? "grey" : color
+        Behavior on border.color { ColorAnimation { duration: 100 } }
+    }
+
+    Item {
+        id: inner
+        x: region.inset
+        y: region.inset
+        width: region.width - 2 * region.inset
+        height: region.height - 2 * region.inset
     }
 }

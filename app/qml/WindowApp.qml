@@ -28,6 +28,7 @@ FocusScope {
 
     AllDropRegion {
         anchors.fill: parent
+        opaque: frame.opaque
 
         // The window border: transparent, 1 pixel.
         Hoverlay {

@@ -17,12 +17,15 @@
 #include "library/libraryindex.h"
 #include "library/outsidepaths.h"
 #include "library/queries.h"
+#include "lyrics/lyricfiles.h"
 #include "lyrics/lyricplayer.h"
 #include "playback/playersession.h"
 #include "qmlsingletons.h"
 #include "screens/cardselection.h"
 #include "screens/library.h"
 #include "shell.h"
+#include "handoffreceiver.h"
+#include "library/background.h"
 #include "single.h"
 #include "startup.h"
 
@@ -54,6 +57,7 @@ Application::Application()
     , m_libraryIndex(std::make_unique<LibraryIndex>())
     , m_cardSelection(std::make_unique<CardSelection>())
     , m_fileRange(std::make_unique<FileRange>())
+    , m_drops(std::make_unique<Drops>())
 {
     // The strip's new files are indexed in the background.
     m_folderStrip = std::make_unique<FolderStrip>([index = m_libraryIndex.get()](QStringList paths, QString folder) {
@@ -97,6 +101,19 @@ void Application::buildLyrics()
 
 Application::~Application() = default;
 
+void Application::attachDropListener()
+{
+    DropActions actions;
+    actions.readLyric = [](QString path) { return lrceditablefromfilename(std::move(path)); };
+    actions.loadlrcFile = [lyrics = m_lyricPlayer.get()](QString path) {
+        leave(QStringLiteral("attaching the dropped lyric %1").arg(path), lyrics->loadlrcFile(path));
+    };
+    actions.loadMediaList = [media = m_media.get()](QStringList paths, int start) {
+        media->loadMediaList(paths, start);
+    };
+    listeners(*m_drops, std::move(actions));
+}
+
 void Application::exposeToViews(QQmlEngine &engine) const
 {
     ShellSingleton::object = m_shell.get();
@@ -110,6 +127,7 @@ void Application::exposeToViews(QQmlEngine &engine) const
     FileRangeSingleton::object = m_fileRange.get();
     FolderStripSingleton::object = m_folderStrip.get();
     LyricPlayerSingleton::object = m_lyricPlayer.get();
+    DropsSingleton::object = m_drops.get();
     // Owned by the engine.
     engine.addImageProvider(indexImageProviderId,
                             new IndexImageProvider(IndexPictureSource::fromIndex(*m_libraryIndex)));
@@ -119,8 +137,16 @@ void Application::exposeToViews(QQmlEngine &engine) const
 QWindow *Application::startUp(const QStringList &args)
 {
     StartupSteps steps;
-    steps.listeners = [] { listeners(); };
-    steps.single = [this](const QStringList &a) { single(a, m_shell.get()); };
+    steps.listeners = [this] { attachDropListener(); };
+    steps.single = [this](const QStringList &a) {
+        SingleSteps handoff;
+        handoff.endProcess = &endProcess;
+        handoff.startListener = [this] {
+            m_handoff = startListener(QHostAddress(QHostAddress::LocalHost),
+                                      [shell = m_shell.get()](const QString &path) { shell->setOpenFile(path); });
+        };
+        single(a, std::move(handoff));
+    };
     steps.attachOpenFileListener = [this] {
         QObject::connect(m_shell.get(), &Shell::openFileChanged, m_media.get(), [this] {
             // A second launch names its file against its own directory;

@@ -25,6 +25,8 @@ class Library;
 class CardSelection;
 class FileRange;
 class LyricPlayer;
+class Drops;
+class HandoffReceiver;
 
 class Application
 {
@@ -47,6 +49,10 @@ public:
     CardSelection *cardSelection() const { return m_cardSelection.get(); }
     FileRange *fileRange() const { return m_fileRange.get(); }
     LyricPlayer *lyricPlayer() const { return m_lyricPlayer.get(); }
+    Drops *drops() const { return m_drops.get(); }
+    // The listener of later launches; null until the single-instance check
+    // has made this process the receiver, and when listening failed.
+    HandoffReceiver *handoffReceiver() const { return m_handoff.get(); }
 
     // Runs the start-up steps and returns the main window, hidden.
     QWindow *startUp(const QStringList &args);
@@ -58,6 +64,10 @@ public:
     // and gives `engine` the image providers the views ask for pictures;
     // buildMainWindow does it first. For views loaded into an engine of one's own.
     void exposeToViews(QQmlEngine &engine) const;
+
+    // The completed drop's actions: lyric reading, the text player's link
+    // and the playlist.
+    void attachDropListener();
 
 private:
     // The text player, pointed at the session's position, seek and length.
@@ -77,6 +87,8 @@ private:
     std::unique_ptr<CardSelection> m_cardSelection;
     std::unique_ptr<FileRange> m_fileRange;
     std::unique_ptr<LyricPlayer> m_lyricPlayer;
+    std::unique_ptr<Drops> m_drops;
+    std::unique_ptr<HandoffReceiver> m_handoff;
     // Last: the views go before the objects they are bound to.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

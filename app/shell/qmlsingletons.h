@@ -15,6 +15,7 @@
 #include "playback/player.h"
 #include "screens/cardselection.h"
 #include "screens/library.h"
+#include "drop.h"
 #include "shell.h"
 
 #include <QPointer>
@@ -148,4 +149,14 @@ struct LyricPlayerSingleton {
 public:
     inline static QPointer<LyricPlayer> object;
     static LyricPlayer *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "LyricPlayer"); }
+};
+
+struct DropsSingleton {
+    Q_GADGET
+    QML_FOREIGN(Drops)
+    QML_NAMED_ELEMENT(Drops)
+    QML_SINGLETON
+public:
+    inline static QPointer<Drops> object;
+    static Drops *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "Drops"); }
 };

@@ -1,6 +1,91 @@
 #include "single.h"
 
-void single(const QStringList &, Shell *)
+#include "library/background.h"
+#include "library/outsidepaths.h"
+
+#include <QCoro/QCoroAbstractSocket>
+#include <QCoro/QCoroIODevice>
+#include <QCoro/QCoroSignal>
+#include <QTcpSocket>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the sender waits for the receiver to close after the message:
+// a program of another kind on the port may never close.
+constexpr auto kReceiverCloseWait = 2000ms;
+
+// Ends the sending direction only. The sender's socket stays its own until
+// the receiver has read the message and closed, so the receiver can still
+// tell which user sent it.
+void finishSending(QTcpSocket &socket)
 {
-    // Every launch is its own instance until the loopback handoff is built.
+#ifdef Q_OS_WIN
+    ::shutdown(static_cast<SOCKET>(socket.socketDescriptor()), SD_SEND);
+#else
+    ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+#endif
+}
+
+// Connects to the loopback port; false when nobody listens. No time limit
+// of our own: a refused connection on the loopback address answers at once.
+QCoro::Task<bool> connectLocally(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged);
+    co_return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+// Whether the running instance took the message.
+QCoro::Task<bool> handOver(QStringList args, quint16 port)
+{
+    QTcpSocket socket;
+    const bool connected = co_await connectLocally(socket, port);
+    if (!connected || args.isEmpty())
+        co_return false;
+    // The receiver runs in another directory: a relative path is made
+    // absolute here, against this launch's own.
+    const QByteArray message = pathFromOutside(args.first()).toUtf8() + '\n';
+    if (socket.write(message) != message.size())
+        co_return false;
+    while (socket.bytesToWrite() > 0) {
+        const std::optional<qint64> written = co_await qCoro(socket).waitForBytesWritten(-1ms);
+        if (!written)
+            co_return false;
+    }
+    finishSending(socket);
+    if (socket.state() == QAbstractSocket::ConnectedState) {
+        const bool closed = co_await qCoro(socket).waitForDisconnected(kReceiverCloseWait);
+        Q_UNUSED(closed); // either way the message was flushed
+    }
+    socket.close();
+    co_return true;
+}
+
+QCoro::Task<> runSingle(QStringList args, SingleSteps steps)
+{
+    const bool handedOver = co_await handOver(std::move(args), steps.port);
+    if (handedOver) {
+        if (steps.endProcess)
+            steps.endProcess();
+    } else if (steps.startListener) {
+        steps.startListener();
+    }
+}
+
+}
+
+void single(const QStringList &args, SingleSteps steps)
+{
+    leave(QStringLiteral("the single-instance check"), runSingle(args, std::move(steps)));
 }

@@ -1,10 +1,23 @@
-// The single-instance check: a second launch hands its file to the running
-// instance and ends.
+// The single-instance check: a launch with a file hands it to the running
+// instance and ends; a launch that finds nobody listening becomes the
+// receiver of later launches' files.
 #pragma once
+
+#include "handoffreceiver.h"
 
 #include <QStringList>
 
-class Shell;
+#include <functional>
 
-// Started by the entry and not awaited.
-void single(const QStringList &args, Shell *shell);
+// What the check does at its two ends. The composition root fills these.
+struct SingleSteps {
+    quint16 port = kHandoffPort;
+    std::function<void()> endProcess;    // after the handoff: status 0
+    std::function<void()> startListener; // nobody took the file: receive from now on
+};
+
+// Started by the entry and not awaited: connects to 127.0.0.1 at `port`;
+// when a running instance answers and `args` is not empty, sends the first
+// argument (as an absolute path, UTF-8, then a line feed), waits until the
+// receiver has it and calls endProcess. On any failure calls startListener.
+void single(const QStringList &args, SingleSteps steps);

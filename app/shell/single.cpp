@@ -58,6 +58,10 @@ QCoro::Task<bool> handOver(QStringList args, quint16 port)
     const QByteArray message = pathFromOutside(args.first()).toUtf8() + '\n';
     if (socket.write(message) != message.size())
         co_return false;
+    // On the loopback address the connection is usually made at once and a
+    // path fits the socket's buffer: written now, the message is with the
+    // running instance before this launch builds anything more.
+    socket.flush();
     while (socket.bytesToWrite() > 0) {
         const std::optional<qint64> written = co_await qCoro(socket).waitForBytesWritten(-1ms);
         if (!written)

@@ -31,10 +31,20 @@ void Drops::setDropqueue(int value)
 void Drops::take(const QMimeData &data)
 {
     const QList<QUrl> urls = data.urls();
+    // A file list offered that could not be read from its source is one
+    // item whose value fails.
+    const bool unreadableList = urls.isEmpty() && data.hasUrls();
     const int items = !urls.isEmpty() ? int(urls.size()) : (data.formats().isEmpty() ? 0 : 1);
     // In place: a new list is not news to anyone.
     m_dropitems.append(QStringList());
     setDropqueue(items - 1);
+    if (unreadableList) {
+        QTimer::singleShot(0, this, [this] {
+            std::fprintf(stderr, "Error reading value the dropped file list could not be read from its source\n");
+            setDropqueue(m_dropqueue - 1);
+        });
+        return;
+    }
     if (urls.isEmpty()) {
         // A text, a picture or the like: no file location to read.
         if (items > 0)

@@ -42,10 +42,12 @@ bool tone(const QString &path, const QString &title)
 }
 
 // What a drop carries: URLs as texts ("@name" is a file of the test's
-// folder) and, when not empty, a text selection.
+// folder), when not empty a text selection, and perhaps a file list that
+// could not be read.
 struct DropData {
     QStringList urls;
     QString text;
+    bool emptyFileList = false; // offers a file list that holds nothing readable
 };
 
 // A drop's recorded completion.
@@ -105,6 +107,8 @@ std::unique_ptr<QMimeData> TestDrops::mimeData(const DropData &drop) const
         data->setUrls(urls);
     if (!drop.text.isEmpty())
         data->setText(drop.text);
+    if (drop.emptyFileList)
+        data->setData(QStringLiteral("text/uri-list"), QByteArray());
     return data;
 }
 
@@ -145,6 +149,8 @@ void TestDrops::completion_data()
     QTest::newRow("a web address and an unreadable item add nothing")
         << DropData{{"https://example.org/x.mp3", "@a.mp3", "http://[::1"}, {}} << QList<int>{2, 1, 0, -1}
         << QStringList{"@a.mp3"} << false;
+    QTest::newRow("a file list that cannot be read is one failed item")
+        << DropData{{}, {}, true} << QList<int>{0, -1} << QStringList{} << false;
 }
 
 void TestDrops::completion()

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Files dragged from another program onto the real vorlane window, with the
+# pointer, as a user drags them: the grey frame while the drag is over the
+# window, "link" taken, two dropped songs becoming the playlist (the first
+# plays), then a dropped lyric file becoming the playing song's lyric while
+# the song plays on.
+# Usage: drop.sh path/to/vorlane path/to/dragsource [screenshot dir]   (on an
+# X display with a window manager)
+set -uo pipefail
+bin=$(realpath "${1:?usage: drop.sh path/to/vorlane path/to/dragsource [screenshot dir]}")
+source_bin=$(realpath "${2:?usage: drop.sh path/to/vorlane path/to/dragsource [screenshot dir]}")
+shots=${3:-$(mktemp -d)}
+mkdir -p "$shots"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+report=$work/items.json
+export VORLANE_ITEM_REPORT=$report
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+
+for n in 1 2; do
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=60" -metadata "title=Dropped Song $n" \
+    "$work/song$n.mp3" || { echo "FAIL: the songs could not be made"; exit 1; }
+done
+printf '[00:00.00]Words Dropped In\n[00:50.00]Much later\n' >"$work/words.lrc"
+
+window_of() { # pid, name
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+texts() {
+  rm -f "$report"
+  kill -USR1 "$app" || return 1
+  for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
+  python3 - "$report" <<'PY'
+import json, sys
+def walk(item):
+    if item.get("text"): print(item["text"])
+    for child in item.get("children", []): walk(child)
+for item in json.load(open(sys.argv[1]))["items"]: walk(item)
+PY
+}
+position() { texts | awk -F'[ :/]+' '/^[0-9][0-9]:[0-9][0-9] \/ / { print $1 * 60 + $2; exit }'; }
+shows() { for _ in $(seq 100); do texts | grep -qxF "$1" && return 0; sleep 0.1; done; return 1; }
+# Drags the files given from a source window to the middle of vorlane's
+# window; $shot names a screenshot taken while the drag is over it.
+drag() {
+  "$source_bin" "$@" >"$work/source.out" 2>/dev/null &
+  local source=$!
+  dropped=
+  window_of "$source" dragsource >/dev/null || { fail "no drag source window"; kill "$source" 2>/dev/null; return 1; }
+  xdotool mousemove 80 80 sleep 0.3 mousedown 1
+  for step in 120 200 300 400 500 600 640; do xdotool mousemove "$step" "$((step * 360 / 640))" sleep 0.05; done
+  sleep 0.4
+  if [ -n "${shot:-}" ]; then import -window root "$shots/$shot"; fi
+  xdotool mouseup 1
+  for _ in $(seq 50); do grep -q dropped "$work/source.out" && break; sleep 0.1; done
+  dropped=$(sed -n 's/^dropped: //p' "$work/source.out")
+  # The source hands the files over when the window asks, which may be
+  # after its drag has returned: it stays until end_drag.
+  pids+=("$source")
+}
+end_drag() {
+  local source=${pids[-1]}
+  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null
+  unset "pids[-1]"
+}
+
+"$bin" >"$work/out" 2>"$work/err" &
+app=$!; pids+=("$app")
+id=$(window_of "$app" Vorlane) || { echo "FAIL: no vorlane window"; cat "$work/err"; exit 1; }
+xdotool windowmove "$id" 0 0
+sleep 0.5
+
+# 1. Two songs: the frame while over the window, then the playlist.
+shot=drop-over-window.png drag "$work/song1.mp3" "$work/song2.mp3"
+[ "$dropped" = link ] && pass "the window took the drop as a link" || fail "the drop was taken as '$dropped'"
+edge=$(convert "$shots/drop-over-window.png" -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
+[ "$edge" -ge 100 ] && [ "$edge" -le 160 ] && pass "grey frame while dragging ($edge)" || fail "no grey frame while dragging (red $edge)"
+shows "Dropped Song 1" && pass "the first dropped song plays" || fail "the song is not shown: $(texts | tr '\n' '|')"
+sleep 0.5
+edge=$(import -window root -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
+[ "$edge" -lt 20 ] && pass "the frame is gone after the drop" || fail "the frame stays after the drop (red $edge)"
+
+end_drag
+
+# 2. A lyric file while it plays: its words show, the song goes on.
+shot= drag "$work/words.lrc"
+shows "Words Dropped In" && pass "the dropped lyric is shown" || fail "the lyric is not shown: $(texts | tr '\n' '|')"
+# The header shows the lyric's line where the title was; the time goes on.
+before=$(position); sleep 1.5; after=$(position)
+if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ] && [ "$before" -gt 1 ]; then
+  pass "the song plays on ($before s, then $after s)"
+else
+  fail "the song did not play on ('$before' s, then '$after' s)"
+fi
+import -window root "$shots/drop-lyric.png"
+
+kill -INT "$app"; wait "$app"
+[ "$failures" -eq 0 ] || { echo "--- stderr"; cat "$work/source.out"; grep -v "^ALSA\|^mpv: ao\|pw.conf\|libcuda" "$work/err"; }
+[ "$failures" -eq 0 ]

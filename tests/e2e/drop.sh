@@ -11,49 +11,14 @@ bin=$(realpath "${1:?usage: drop.sh path/to/vorlane path/to/dragsource [screensh
 source_bin=$(realpath "${2:?usage: drop.sh path/to/vorlane path/to/dragsource [screenshot dir]}")
 shots=${3:-$(mktemp -d)}
 mkdir -p "$shots"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-mkdir -p "$HOME"
-report=$work/items.json
-export VORLANE_ITEM_REPORT=$report
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program.sh"
 
 for n in 1 2; do
-  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=60" -metadata "title=Dropped Song $n" \
-    "$work/song$n.mp3" || { echo "FAIL: the songs could not be made"; exit 1; }
+  make_song "$work/song$n.mp3" "Dropped Song $n" || { echo "FAIL: the songs could not be made"; exit 1; }
 done
 printf '[00:00.00]Words Dropped In\n[00:50.00]Much later\n' >"$work/words.lrc"
 
-window_of() { # pid, name
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-texts() {
-  rm -f "$report"
-  kill -USR1 "$app" || return 1
-  for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
-  python3 - "$report" <<'PY'
-import json, sys
-def walk(item):
-    if item.get("text"): print(item["text"])
-    for child in item.get("children", []): walk(child)
-for item in json.load(open(sys.argv[1]))["items"]: walk(item)
-PY
-}
-position() { texts | awk -F'[ :/]+' '/^[0-9][0-9]:[0-9][0-9] \/ / { print $1 * 60 + $2; exit }'; }
-shows() { for _ in $(seq 100); do texts | grep -qxF "$1" && return 0; sleep 0.1; done; return 1; }
 # Drags the files given from a source window to the middle of vorlane's
 # window; $shot names a screenshot taken while the drag is over it.
 drag() {
@@ -89,7 +54,7 @@ shot=drop-over-window.png drag "$work/song1.mp3" "$work/song2.mp3"
 [ "$dropped" = link ] && pass "the window took the drop as a link" || fail "the drop was taken as '$dropped'"
 edge=$(convert "$shots/drop-over-window.png" -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
 [ "$edge" -ge 100 ] && [ "$edge" -le 160 ] && pass "grey frame while dragging ($edge)" || fail "no grey frame while dragging (red $edge)"
-shows "Dropped Song 1" && pass "the first dropped song plays" || fail "the song is not shown: $(texts | tr '\n' '|')"
+shows "$app" "Dropped Song 1" && pass "the first dropped song plays" || fail "the song is not shown: $(texts "$app" | tr '\n' '|')"
 sleep 0.5
 edge=$(import -window root -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
 [ "$edge" -lt 20 ] && pass "the frame is gone after the drop" || fail "the frame stays after the drop (red $edge)"
@@ -98,16 +63,11 @@ end_drag
 
 # 2. A lyric file while it plays: its words show, the song goes on.
 shot= drag "$work/words.lrc"
-shows "Words Dropped In" && pass "the dropped lyric is shown" || fail "the lyric is not shown: $(texts | tr '\n' '|')"
+shows "$app" "Words Dropped In" && pass "the dropped lyric is shown" || fail "the lyric is not shown: $(texts "$app" | tr '\n' '|')"
 # The header shows the lyric's line where the title was; the time goes on.
-before=$(position); sleep 1.5; after=$(position)
-if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ] && [ "$before" -gt 1 ]; then
-  pass "the song plays on ($before s, then $after s)"
-else
-  fail "the song did not play on ('$before' s, then '$after' s)"
-fi
+plays_on "$app" 2 "the song plays on"
 import -window root "$shots/drop-lyric.png"
 
 kill -INT "$app"; wait "$app"
-[ "$failures" -eq 0 ] || { echo "--- stderr"; cat "$work/source.out"; grep -v "^ALSA\|^mpv: ao\|pw.conf\|libcuda" "$work/err"; }
+[ "$failures" -eq 0 ] || { echo "--- stderr"; program_errors "$work/err"; }
 [ "$failures" -eq 0 ]

@@ -1,0 +1,59 @@
+# Shared by the end-to-end scripts that run the real program: sourced, not
+# run. Sets up a home of its own, the item report and the PASS/FAIL lines,
+# and ends every process listed in `pids` when the script ends.
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME"
+report=$work/items.json
+export VORLANE_ITEM_REPORT=$report
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+
+# A sine tone of 60 s titled $2, as MP3 at $1.
+make_song() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=60" -metadata "title=$2" "$1"; }
+
+# Waits for the visible window named $2 of process $1; prints its id.
+window_of() {
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# The texts the window of process $1 shows, one per line (its item report).
+texts() {
+  rm -f "$report"
+  kill -USR1 "$1" || return 1
+  for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
+  python3 - "$report" <<'PY'
+import json, sys
+def walk(item):
+    if item.get("text"): print(item["text"])
+    for child in item.get("children", []): walk(child)
+for item in json.load(open(sys.argv[1]))["items"]: walk(item)
+PY
+}
+# Whether process $1 shows the text $2 within 10 s.
+shows() { for _ in $(seq 100); do texts "$1" | grep -qxF "$2" && return 0; sleep 0.1; done; return 1; }
+# The play position of process $1 in seconds, from its time text.
+position() { texts "$1" | awk -F'[ :/]+' '/^[0-9][0-9]:[0-9][0-9] \/ / { print $1 * 60 + $2; exit }'; }
+# Passes when the position of process $1 moves on over 1.5 s and is past $2 s.
+plays_on() {
+  local before after
+  before=$(position "$1"); sleep 1.5; after=$(position "$1")
+  if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ] && [ "$before" -ge "$2" ]; then
+    pass "$3 (position $before s, then $after s)"
+  else
+    fail "$3: not so (position '$before' s, then '$after' s)"
+  fi
+}
+# The program's standard error without the sound system's complaints.
+program_errors() { grep -v "^ALSA\|^mpv: ao\|pw.conf\|libcuda" "$@"; }

@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 // How long the sender waits for the receiver to close after the message:
 // a program of another kind on the port may never close.
 constexpr auto kReceiverCloseWait = 2000ms;
+// How long the launch blocks for the loopback connection's answer.
+constexpr int kLoopbackAnswer = 250;
 
 // Ends the sending direction only. The sender's socket stays its own until
 // the receiver has read the message and closed, so the receiver can still
@@ -41,6 +43,11 @@ void finishSending(QTcpSocket &socket)
 QCoro::Task<bool> connectLocally(QTcpSocket &socket, quint16 port)
 {
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    // On the loopback address either answer takes well under a millisecond:
+    // waiting for it here lets the message reach the running instance
+    // before this launch builds its window, which takes the event loop
+    // away for a long while. Should the answer be slow, it is awaited.
+    socket.waitForConnected(kLoopbackAnswer);
     while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
         co_await qCoro(&socket, &QAbstractSocket::stateChanged);
     co_return socket.state() == QAbstractSocket::ConnectedState;
@@ -58,8 +65,7 @@ QCoro::Task<bool> handOver(QStringList args, quint16 port)
     const QByteArray message = pathFromOutside(args.first()).toUtf8() + '\n';
     if (socket.write(message) != message.size())
         co_return false;
-    // On the loopback address the connection is usually made at once and a
-    // path fits the socket's buffer: written now, the message is with the
+    // A path fits the socket's buffer: written now, the message is with the
     // running instance before this launch builds anything more.
     socket.flush();
     while (socket.bytesToWrite() > 0) {

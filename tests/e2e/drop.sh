@@ -13,6 +13,7 @@ shots=${3:-$(mktemp -d)}
 mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program.sh"
+need_handoff_port
 
 for n in 1 2; do
   make_song "$work/song$n.mp3" "Dropped Song $n" || { echo "FAIL: the songs could not be made"; exit 1; }

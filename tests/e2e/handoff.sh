@@ -11,6 +11,7 @@ shots=${2:-$(mktemp -d)}
 mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program.sh"
+need_handoff_port
 
 song="$work/Señor – canción ñandú.mp3"
 make_song "$song" "Canción Ñandú" || { echo "FAIL: the song could not be made"; exit 1; }

@@ -57,3 +57,11 @@ plays_on() {
 }
 # The program's standard error without the sound system's complaints.
 program_errors() { grep -v "^ALSA\|^mpv: ao\|pw.conf\|libcuda" "$@"; }
+# Ends the script when a program already listens on the handoff port (a
+# Vorlane left running): the launches here would hand their files to it.
+need_handoff_port() {
+  if (exec 3<>/dev/tcp/127.0.0.1/12935) 2>/dev/null; then
+    echo "FAIL: 127.0.0.1 port 12935 is taken (is Vorlane running?); these launches would hand off to it"
+    exit 1
+  fi
+}

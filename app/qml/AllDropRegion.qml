@@ -3,9 +3,10 @@ import Vorlane
 
 // The whole window takes dropped files (DropTarget). While a drag is over
 // it the content is inset by 1 pixel and a grey frame 1 pixel wide shows
-// round it; otherwise the content fills the region over 0xFF020202. The
-// change takes 100 ms. A page that shows the video beneath the scene
-// (`opaque` false) keeps its transparency: only the frame is drawn there.
+// round it; otherwise the content fills the region and its edge is
+// 0xFF020202. The change takes 100 ms. A page that shows the video beneath
+// the scene (`opaque` false) keeps its transparency: only the grey frame is
+// drawn there.
 DropTarget {
     id: region
 
@@ -17,11 +18,13 @@ DropTarget {
 
     drops: Drops
 
+    // The pages draw their own black over the middle; what shows of the
+    // region is the ring round them.
     Rectangle {
         anchors.fill: parent
-        color: region.opaque ? "#ff020202" : "transparent"
+        color: "transparent"
         border.width: 1
-        border.color: Drops.dropping ? "grey" : color
+        border.color: Drops.dropping ? "grey" : region.opaque ? "#ff020202" : "transparent"
         Behavior on border.color { ColorAnimation { duration: 100 } }
     }
 

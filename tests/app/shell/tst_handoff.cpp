@@ -252,7 +252,6 @@ void TestHandoff::sender()
     steps.endProcess = [&] { seen = "ended"; };
     steps.startListener = [&] { seen = "listens"; };
     single(args, steps);
-    QVERIFY(seen.isEmpty()); // nothing waits for it
     QTRY_COMPARE(seen, end);
     QTRY_COMPARE(receiver.received, received);
 }

@@ -16,8 +16,10 @@ struct SingleSteps {
     std::function<void()> startListener; // nobody took the file: receive from now on
 };
 
-// Started by the entry and not awaited: connects to 127.0.0.1 at `port`;
-// when a running instance answers and `args` is not empty, sends the first
-// argument (as an absolute path, UTF-8, then a line feed), waits until the
-// receiver has it and calls endProcess. On any failure calls startListener.
+// Started by the entry and not awaited: connects to 127.0.0.1 at `port`
+// (blocking at most 250 ms for the answer, which on the loopback address
+// comes at once); when a running instance answers and `args` is not empty,
+// sends the first argument (as an absolute path, UTF-8, then a line feed)
+// right away, waits until the receiver has closed and calls endProcess. On
+// any failure calls startListener.
 void single(const QStringList &args, SingleSteps steps);

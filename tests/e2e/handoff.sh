@@ -41,10 +41,19 @@ has_song_open && pass "the non-ASCII path arrived unchanged" || fail "the runnin
 import -window "$(window_of "$first" Vorlane)" "$shots/handoff-playing.png"
 
 # 2. The same path again: not reopened, the song plays on.
-sleep 2
+# A reopened song starts again from 0 while the launch runs (a second or
+# two): the position after it must not be behind the one before.
+sleep 4
+before=$(position "$first")
 launch "$song"
 [ "$status" = 0 ] && pass "the same path again ends with 0" || fail "the same path again ended with $status"
-plays_on "$first" 3 "not reopened: the song plays on"
+after=$(position "$first")
+if [ -n "$before" ] && [ -n "$after" ] && [ "$before" -ge 3 ] && [ "$after" -ge "$before" ]; then
+  pass "not reopened (position $before s before the launch, $after s after)"
+else
+  fail "reopened or not playing (position '$before' s before the launch, '$after' s after)"
+fi
+plays_on "$first" 3 "the song plays on"
 
 # 3. A second launch without arguments runs on by itself.
 "$bin" >"$work/out3" 2>"$work/err3" &

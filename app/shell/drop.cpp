@@ -5,7 +5,6 @@
 #include "library/outsidepaths.h"
 
 #include <QMimeData>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,30 +29,32 @@ void Drops::setDropqueue(int value)
 
 void Drops::take(const QMimeData &data)
 {
-    const QList<QUrl> urls = data.urls();
-    // A file list offered that could not be read from its source is one
-    // item whose value fails.
-    const bool unreadableList = urls.isEmpty() && data.hasUrls();
-    const int items = !urls.isEmpty() ? int(urls.size()) : (data.formats().isEmpty() ? 0 : 1);
     // In place: a new list is not news to anyone.
     m_dropitems.append(QStringList());
-    setDropqueue(items - 1);
-    if (unreadableList) {
+    const QList<QUrl> urls = data.urls();
+    if (!urls.isEmpty()) {
+        setDropqueue(int(urls.size()) - 1);
+        // The values arrive after the current event, each in turn.
+        for (const QUrl &url : urls)
+            QTimer::singleShot(0, this, [this, url] { arrived(url); });
+        return;
+    }
+    if (data.formats().isEmpty()) {
+        setDropqueue(-1); // no items at all
+        return;
+    }
+    setDropqueue(0);
+    if (data.hasUrls()) {
+        // A file list offered that could not be read from its source: one
+        // item whose value fails.
         QTimer::singleShot(0, this, [this] {
             std::fprintf(stderr, "Error reading value the dropped file list could not be read from its source\n");
             setDropqueue(m_dropqueue - 1);
         });
         return;
     }
-    if (urls.isEmpty()) {
-        // A text, a picture or the like: no file location to read.
-        if (items > 0)
-            setDropqueue(m_dropqueue - 1);
-        return;
-    }
-    // The values arrive after the current event, each in turn.
-    for (const QUrl &url : urls)
-        QTimer::singleShot(0, this, [this, url] { arrived(url); });
+    // A text, a picture or the like: no file location to read.
+    setDropqueue(-1);
 }
 
 void Drops::arrived(const QUrl &url)

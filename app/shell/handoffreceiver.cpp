@@ -21,6 +21,8 @@ public:
         : QObject(&receiver), m_socket(socket), m_receiver(receiver)
     {
         socket->setParent(this);
+        // Nothing past what one message may hold is taken off the socket.
+        socket->setReadBufferSize(receiver.m_limits.longestPath + 1);
         m_idle.setSingleShot(true);
         m_idle.setInterval(receiver.m_limits.idleMilliseconds);
         connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -50,7 +52,8 @@ private:
             return;
         m_idle.start();
         const qsizetype searchedUpTo = m_bytes.size();
-        m_bytes += m_socket->readAll();
+        // At most one byte past the longest path: enough to tell it is too long.
+        m_bytes += m_socket->read(m_receiver.m_limits.longestPath + 1 - m_bytes.size());
         const qsizetype lineFeed = m_bytes.indexOf('\n', searchedUpTo);
         if (lineFeed >= 0)
             m_bytes.truncate(lineFeed);

@@ -4,6 +4,7 @@
 #include "itemreport.h"
 #include "mainwindow.h"
 #include "quitsignals.h"
+#include "starttimeline.h"
 #include "startupreport.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    starttimeline::mark("main entered");
     // libmpv renders through OpenGL; the choice must precede every window.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
@@ -25,6 +27,7 @@ int main(int argc, char *argv[])
     // Qt sets the C locale from the environment; libmpv needs "C" numbers.
     std::setlocale(LC_NUMERIC, "C");
     quitOnSignals();
+    starttimeline::mark("application object made");
 
     const QString appPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app.so"));
     QLibrary appLibrary(appPath);
@@ -35,6 +38,7 @@ int main(int argc, char *argv[])
                      qUtf8Printable(appLibrary.errorString()));
         return 1;
     }
+    starttimeline::mark("application library loaded");
 
     // Arguments as UTF-8 without the program path.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -49,8 +53,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vorlane: the main window could not be created\n");
         return 1;
     }
+    starttimeline::mark("root created");
     reportFirstFrame(qobject_cast<QQuickWindow *>(window));
     reportItemsOnRequest(qobject_cast<QQuickWindow *>(window));
     mainwindow::present(window);
+    starttimeline::mark("window shown");
     return QGuiApplication::exec();
 }

@@ -2,7 +2,6 @@
 
 class QQuickWindow;
 
-// With VORLANE_REPORT_FIRST_FRAME set in the environment, prints on standard
-// error how long after the process started the window showed its first
-// frame. Used by the start-up benchmark; does nothing otherwise.
+// Marks the first frame the window shows on the start-up timeline
+// (starttimeline.h); does nothing unless the timeline is reported.
 void reportFirstFrame(QQuickWindow *window);

@@ -33,8 +33,10 @@ LibraryIndex::~LibraryIndex() = default;
 
 UtilsImpl &LibraryIndex::client()
 {
-    if (!m_client)
+    if (!m_client) {
         m_client = m_loader.load();
+        emit loaded();
+    }
     return *m_client;
 }
 

@@ -50,6 +50,10 @@ public:
     qint64 openedCount() const;
     qsizetype pendingCount() const;
 
+signals:
+    // The index library was opened (its first use).
+    void loaded();
+
 private:
     struct FolderRequest;
     struct JoinRequest;

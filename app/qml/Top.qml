@@ -79,30 +79,39 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
 
-        // The current lyric line; without one, the artist and the title.
-        TextLinePlayer {
-            objectName: "lyricLine"
-            x: 20
-            y: 0
-            width: Math.min(top.width - 200, nowPlaying.width - 40)
-            // The text view page is named by its file: it holds a main
-            // page, and with it a header, so the header cannot hold it.
-            TapHandler { onTapped: Player.lyricTapped(top.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
-        }
+        // Made when something is first shown, and kept: until then the
+        // window draws none of it.
+        Loader {
+            anchors.fill: parent
+            active: false
+            Binding on active { value: true; when: Player.nowShown; restoreMode: Binding.RestoreNone }
+            sourceComponent: Item {
+                // The current lyric line; without one, the artist and the title.
+                TextLinePlayer {
+                    objectName: "lyricLine"
+                    x: 20
+                    y: 0
+                    width: Math.min(top.width - 200, nowPlaying.width - 40)
+                    // The text view page is named by its file: it holds a main
+                    // page, and with it a header, so the header cannot hold it.
+                    TapHandler { onTapped: Player.lyricTapped(top.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
+                }
 
-        PlayerSlider {
-            y: 120
-            width: nowPlaying.width
-            height: 30
-            thick: true
-        }
-        Row {
-            x: 20
-            y: 90
-            spacing: 6
-            PlayerTimer { objectName: "timer"; anchors.verticalCenter: parent.verticalCenter }
-            PlayPause { anchors.verticalCenter: parent.verticalCenter }
-            VolumeSlider { anchors.verticalCenter: parent.verticalCenter }
+                PlayerSlider {
+                    y: 120
+                    width: nowPlaying.width
+                    height: 30
+                    thick: true
+                }
+                Row {
+                    x: 20
+                    y: 90
+                    spacing: 6
+                    PlayerTimer { objectName: "timer"; anchors.verticalCenter: parent.verticalCenter }
+                    PlayPause { anchors.verticalCenter: parent.verticalCenter }
+                    VolumeSlider { anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
         }
     }
 

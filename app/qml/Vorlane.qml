@@ -21,11 +21,16 @@ FocusScope {
 
     VorlaneState {
         id: pageState
-        onShowsearch: searchDialog.open()
+        onShowsearch: vorlane.opensearch()
     }
     Keys.onPressed: (event) => { event.accepted = pageState.key(event.key, event.modifiers) }
 
     function onsetting() { Navigation.gotoPage(settingsPage) }
+    // The search dialog is made at its first opening and kept.
+    function opensearch() {
+        searchDialog.active = true
+        searchDialog.item.open()
+    }
 
     // gridpage: the body, 150 pixels below the top edge.
     RowLayout {
@@ -73,7 +78,7 @@ FocusScope {
                 objectName: "searchButton"
                 glyph: "\ue84c"
                 label: qsTr("Search")
-                onClicked: searchDialog.open()
+                onClicked: vorlane.opensearch()
             }
             Item { width: 1; height: 20 }
             IconButton {
@@ -94,7 +99,11 @@ FocusScope {
         fullTop: vorlane.fullTop
     }
 
-    SearchDialog { id: searchDialog }
+    Loader {
+        id: searchDialog
+        active: false
+        sourceComponent: SearchDialog {}
+    }
 
     Component {
         id: settingsPage

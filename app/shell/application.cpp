@@ -27,6 +27,8 @@
 #include "handoffreceiver.h"
 #include "library/background.h"
 #include "single.h"
+#include "startmarks.h"
+#include "starttimeline.h"
 #include "startup.h"
 
 #include <QLocale>
@@ -181,6 +183,7 @@ QWindow *Application::startUp(const QStringList &args)
 QWindow *Application::buildMainWindow()
 {
     addEmbeddedFonts();
+    starttimeline::mark("fonts added");
 
     // The one supported locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -188,9 +191,13 @@ QWindow *Application::buildMainWindow()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     exposeToViews(*m_engine);
+    markIndexLoaded(*m_libraryIndex);
+    starttimeline::mark("engine ready");
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
+    starttimeline::mark("views loaded");
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     m_media->setWindow(window);
+    markHistoryShown(window);
     return window;
 }

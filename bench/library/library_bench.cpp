@@ -2,6 +2,8 @@
 // albums tab fully drawn (every cover in view decoded), and memory after
 // scrolling the albums tab from top to bottom.
 //   library_bench index      indexes the user's three folders and ends
+//   library_bench open N     marks the first N songs of the music folder
+//                            (by path) opened, as playing them would; ends
 //   library_bench            measures (HOME points at the library)
 #include "library/libraryindex.h"
 #include "library/queries.h"
@@ -13,6 +15,7 @@
 #include "eventloopwait.h"
 #include "itemtree.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -108,6 +111,26 @@ int index()
     return 0;
 }
 
+int open(int count)
+{
+    LibraryIndex libraryIndex;
+    const QStringList folders = testsupport::awaitTask(libraryIndex.folders());
+    const QString dataDir = testsupport::awaitTask(libraryIndex.dataDir());
+    if (folders.isEmpty())
+        return 1;
+    QStringList songs;
+    QDirIterator it(folders.first(), {QStringLiteral("*.mp3"), QStringLiteral("*.flac")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        songs << it.next();
+    songs.sort();
+    songs = songs.mid(0, count);
+    for (const QString &song : std::as_const(songs))
+        testsupport::awaitTask(libraryIndex.client().marknget(dataDir, song));
+    std::printf("marked %lld songs opened\n", qint64(songs.size()));
+    return songs.size() == count ? 0 : 1;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -116,6 +139,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "index") == 0)
         return index();
+    if (argc > 2 && qstrcmp(argv[1], "open") == 0)
+        return open(QByteArray(argv[2]).toInt());
 
     // Kept to the end of the process, as the program keeps its own.
     auto *root = new Application;

@@ -1,13 +1,12 @@
 #include "pictures.h"
 
+#include "av_module.h"
 #include "media_kinds.h"
 #include "regular_file.h"
 #include "rows.h"
 #include "store.h"
 #include "stored_files.h"
 #include "tags.h"
-
-#include <libffmpegthumbnailer/videothumbnailer.h>
 
 #include <sys/stat.h>
 
@@ -57,16 +56,13 @@ Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
     Bytes bytes;
     if (readWholeFile(cached, bytes.data))
         return Value(std::move(bytes));
-    try {
+    {
         // Through the descriptor checked to be a regular file (a FIFO would hold the open).
         RegularFile file = RegularFile::open(path);
         if (!file)
             return Value(Bytes{});
-        ffmpegthumbnailer::VideoThumbnailer thumbnailer(256, false, true, 80, false);
-        thumbnailer.setSeekPercentage(10);
-        thumbnailer.generateThumbnail(file.procPath(), ThumbnailerImageTypeEnum::Jpeg, bytes.data);
-    } catch (const std::exception &) {
-        bytes.data.clear(); // no video stream, or nothing decodable: no picture
+        // Empty when there is no video stream or nothing decodable: no picture.
+        bytes.data = av::videoFrame(file.procPath(), 256, 10, 80);
     }
     try {
         writeFileAtomically(cached, bytes.data.data(), bytes.data.size());

@@ -1,5 +1,6 @@
 #include "tags.h"
 
+#include "av_module.h"
 #include "regular_file.h"
 
 #include <taglib/attachedpictureframe.h>
@@ -16,10 +17,6 @@
 #include <taglib/xiphcomment.h>
 
 #include <taglib/tiostream.h>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <unistd.h>
 
@@ -206,9 +203,6 @@ std::unique_ptr<BoundedStream> openForTags(const std::string &path, ReadLimits l
     return std::make_unique<BoundedStream>(path, std::move(file), limits);
 }
 
-// libavformat gives up once this is past (its interrupt callback).
-int pastDeadline(void *deadline) { return Clock::now() > *static_cast<Clock::time_point *>(deadline) ? 1 : 0; }
-
 std::string utf8(const TagLib::String &s) {
     std::string out = s.to8Bit(true);
     // Trim the blanks and zero bytes some taggers leave behind.
@@ -219,27 +213,13 @@ std::string utf8(const TagLib::String &s) {
 }
 
 // Length of a file TagLib does not know (Matroska, AVI, ...): the container's
-// duration as libavformat reads it from the header.
+// duration as libavformat reads it from the header (the media module).
 // Opened through the checked descriptor, and given up at the deadline.
 std::int64_t containerSeconds(const std::string &path, ReadLimits limits) {
     RegularFile file = RegularFile::open(path);
     if (!file)
         return -1;
-    Clock::time_point deadline = Clock::now() + limits.time;
-    AVFormatContext *ctx = avformat_alloc_context();
-    if (!ctx)
-        return -1;
-    ctx->interrupt_callback.callback = pastDeadline;
-    ctx->interrupt_callback.opaque = &deadline;
-    if (avformat_open_input(&ctx, file.procPath().c_str(), nullptr, nullptr) != 0)
-        return -1; // ctx is freed on failure
-    std::int64_t seconds = -1;
-    if (ctx->duration == AV_NOPTS_VALUE || ctx->duration <= 0)
-        avformat_find_stream_info(ctx, nullptr);
-    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
-        seconds = (ctx->duration + AV_TIME_BASE / 2) / AV_TIME_BASE;
-    avformat_close_input(&ctx);
-    return seconds;
+    return av::containerSeconds(file.procPath(), limits.time);
 }
 
 std::vector<std::uint8_t> bytesOf(const TagLib::ByteVector &v) {

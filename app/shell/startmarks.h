@@ -1,0 +1,13 @@
+// The application's steps on the start-up timeline (starttimeline.h): when
+// the index library is opened and when the history tab first shows its
+// answer (cards or the empty state). Nothing is connected unless the
+// timeline is reported.
+#pragma once
+
+class LibraryIndex;
+class QQuickWindow;
+
+// Marks the index library's opening; made before anything can open it.
+void markIndexLoaded(LibraryIndex &index);
+// Marks the frame that first shows the history tab's answer.
+void markHistoryShown(QQuickWindow *window);

@@ -57,32 +57,37 @@ Item {
             }
         }
 
-        // The pages, one below the other.
-        ListView {
+        // The pages, one below the other, the selected one in view. A
+        // plain column rather than a list view: a Flickable keeps the window
+        // drawing frames for seconds after it is laid out.
+        Item {
             id: pages
             objectName: "pages"
             width: parent.width - 50
             height: parent.height
             clip: true
-            interactive: false
-            model: tabState.count
-            currentIndex: tabState.currentIndex
-            cacheBuffer: 0
-            highlightRangeMode: ListView.StrictlyEnforceRange
-            preferredHighlightBegin: 0
-            preferredHighlightEnd: height
-            highlightMoveDuration: 300
-            highlightMoveVelocity: -1
-            delegate: Item {
-                required property int index
-                width: pages.width
-                height: pages.height
-                Loader {
-                    anchors.fill: parent
-                    active: tabState.currentIndex === index || tabState.previousIndex === index
-                    sourceComponent: GroupView {
-                        objectName: "page" + index
-                        instance: tabState.tabs[index].view
+
+            // The page at the top of the view, in pages; changing tabs
+            // slides it in 300 ms.
+            property real position: tabState.currentIndex
+            Behavior on position { SmoothedAnimation { duration: 300; velocity: -1 } }
+
+            Repeater {
+                model: tabState.count
+                delegate: Item {
+                    required property int index
+                    y: (index - pages.position) * pages.height
+                    width: pages.width
+                    height: pages.height
+                    // As a list view's delegate: a page out of view is gone.
+                    visible: Math.abs(index - pages.position) < 1
+                    Loader {
+                        anchors.fill: parent
+                        active: parent.visible && (tabState.currentIndex === index || tabState.previousIndex === index)
+                        sourceComponent: GroupView {
+                            objectName: "page" + index
+                            instance: tabState.tabs[index].view
+                        }
                     }
                 }
             }

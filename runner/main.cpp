@@ -1,5 +1,6 @@
 // vorlane: sets up the process, opens the application library and runs the
 // event loop until the window goes away.
+#include "allocator.h"
 #include "appentry.h"
 #include "itemreport.h"
 #include "mainwindow.h"
@@ -19,6 +20,7 @@
 int main(int argc, char *argv[])
 {
     starttimeline::mark("main entered");
+    limitAllocatorArenas();
     // libmpv renders through OpenGL; the choice must precede every window.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);

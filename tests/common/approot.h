@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QThread>
 
 #include <utility>
@@ -37,6 +39,12 @@ inline Application &appRoot()
 {
     if (!testsupport::root) {
         testsupport::root = new Application;
+        // The answers endRoot delivers may still move the views (a spinner
+        // fading out); the scene graph's render loop, whose own clean-up is
+        // a post routine too, must outlive them. Post routines run last
+        // added first: the loop is made (by a window) before ours is added.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QQuickWindow().contentItem();
         qAddPostRoutine(testsupport::endRoot);
     }
     return *testsupport::root;

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,7 @@ class TestLibraryWindow : public QObject
 
 private slots:
     void initTestCase();
+    void drawsNothingAtRest();
     void tabs_data();
     void tabs();
     void albumCardPlays();
@@ -117,6 +119,27 @@ void TestLibraryWindow::initTestCase()
     m_tabs = m_window->findChild<LibraryTabs *>();
     QVERIFY(m_tabs);
     QCOMPARE(m_tabs->currentIndex(), 0);
+}
+
+// Once the history has its cards and the window its new size, nothing
+// moves: the window draws no frame (each one is a whole redraw, in software
+// on machines without a GPU).
+void TestLibraryWindow::drawsNothingAtRest()
+{
+    auto *state = shownState<GroupViewState>();
+    QVERIFY(state);
+    QTRY_COMPARE_WITH_TIMEOUT(state->status(), GroupViewState::Ready, 20000);
+    m_window->resize(1200, 760);
+    QTRY_COMPARE(m_window->width(), 1200);
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    // The cards' pictures fade in and the layout settles.
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
+    QTest::qWait(1000);
+    frames.clear();
+    QTest::qWait(1500);
+    QCOMPARE(frames.count(), 0);
+    m_window->resize(1280, 800);
+    QTRY_COMPARE(m_window->width(), 1280);
 }
 
 QQuickItem *TestLibraryWindow::named(const QString &name) const

@@ -70,6 +70,11 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings &settings, QObject *parent)
         {"terminal", "no"},
         {"config", "no"},
         {"load-scripts", "no"},
+        // The built-in scripts each run a Lua interpreter on a thread of
+        // its own; none of them is used.
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"ytdl", "no"},
         {"osc", "no"},
         {"osd-level", "0"},

@@ -115,12 +115,15 @@ std::int64_t containerSeconds(const std::string &path, std::chrono::milliseconds
     return m.containerSeconds ? m.containerSeconds(path.c_str(), timeout.count()) : -1;
 }
 
-std::vector<std::uint8_t> videoFrame(const std::string &path, int size, int seekPercent, int quality) {
+std::optional<std::vector<std::uint8_t>> videoFrame(const std::string &path, int size, int seekPercent,
+                                                    int quality) {
     const Module &m = module();
+    if (!m.videoFrame)
+        return std::nullopt;
     std::uint8_t *data = nullptr;
     std::size_t length = 0;
-    if (!m.videoFrame || !m.videoFrame(path.c_str(), size, seekPercent, quality, &data, &length))
-        return {};
+    if (!m.videoFrame(path.c_str(), size, seekPercent, quality, &data, &length))
+        return std::vector<std::uint8_t>{};
     std::vector<std::uint8_t> bytes(data, data + length);
     m.free(data);
     return bytes;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace vorlane::av {
 // The container's length in seconds; -1 when unknown (utils_av.h).
 std::int64_t containerSeconds(const std::string &path, std::chrono::milliseconds timeout);
 
-// A JPEG frame of the video (utils_av.h); empty when there is none.
-std::vector<std::uint8_t> videoFrame(const std::string &path, int size, int seekPercent, int quality);
+// A JPEG frame of the video (utils_av.h); empty when there is none, nullopt
+// when the module cannot be used (so the answer is not the file's own).
+std::optional<std::vector<std::uint8_t>> videoFrame(const std::string &path, int size, int seekPercent,
+                                                    int quality);
 
 } // namespace vorlane::av

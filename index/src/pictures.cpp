@@ -62,7 +62,12 @@ Value frameImageAsCache(const std::string &dataDir, const std::string &path) {
         if (!file)
             return Value(Bytes{});
         // Empty when there is no video stream or nothing decodable: no picture.
-        bytes.data = av::videoFrame(file.procPath(), 256, 10, 80);
+        auto frame = av::videoFrame(file.procPath(), 256, 10, 80);
+        // Without the media module nothing is known of the file: nothing is
+        // kept for it, so it gets its picture once the module is there.
+        if (!frame)
+            return Value(Bytes{});
+        bytes.data = std::move(*frame);
     }
     try {
         writeFileAtomically(cached, bytes.data.data(), bytes.data.size());

@@ -540,6 +540,29 @@ private slots:
         QVERIFY(cached);
     }
 
+    // A copy of the library without its media module beside it answers a
+    // video's frame as none and keeps nothing for the file: the whole
+    // library, with the same data folder, then gives the frame.
+    void frameWithoutMediaModule() {
+        QTemporaryDir alone;
+        QVERIFY(alone.isValid());
+        const QString copy = alone.path() + "/libutils.so"_L1;
+        QVERIFY(QFile::copy(UtilsClient::defaultLibraryPath(), copy));
+        const QString data = alone.path() + "/data"_L1;
+        const QString clip = videos_ + "/Show/ep1.mp4"_L1;
+        {
+            UtilsClient without(copy);
+            QVERIFY2(without.isLoaded(), qPrintable(without.loadError()));
+            Reply r = without.frameImage(data, clip);
+            QVERIFY2(r.ok, qPrintable(r.describe()));
+            QVERIFY(r.value.toByteArray().isEmpty());
+        }
+        QVERIFY(QDir(data + "/frames"_L1).entryList(QDir::Files).isEmpty());
+        Reply r = lib_->frameImage(data, clip);
+        QVERIFY2(r.ok, qPrintable(r.describe()));
+        QVERIFY(!QImage::fromData(r.value.toByteArray()).isNull());
+    }
+
     void renamedAwayIsRemoved() {
         QVERIFY(QFile::rename(music_ + "/Loose/gone.mp3"_L1, music_ + "/Loose/gone.mp3.bak"_L1));
         Reply r = lib_->indexFolder(dataDir_, music_);

@@ -6,7 +6,6 @@
 #include "mainwindow.h"
 #include "quitsignals.h"
 #include "starttimeline.h"
-#include "startupreport.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -56,7 +55,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     starttimeline::mark("root created");
-    reportFirstFrame(qobject_cast<QQuickWindow *>(window));
+    starttimeline::markNextFrame(qobject_cast<QQuickWindow *>(window), "first frame");
     reportItemsOnRequest(qobject_cast<QQuickWindow *>(window));
     mainwindow::present(window);
     starttimeline::mark("window shown");

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QtCore/qglobal.h>
+#include <QtQuick/QQuickWindow>
 
 #include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -71,6 +73,22 @@ inline void mark(const char *step)
 {
     if (enabled())
         std::fprintf(stderr, "start: %s %.3f s\n", step, secondsSinceProcessStart());
+}
+
+// Records `step` when `window` next shows a frame (called on the thread
+// that renders it). Nothing is connected unless the timeline is reported.
+inline void markNextFrame(QQuickWindow *window, const char *step)
+{
+    if (!enabled() || !window)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, step] {
+        // Frames may be swapped again before the disconnection is seen.
+        if (!*connection)
+            return;
+        QObject::disconnect(*connection);
+        mark(step);
+    }, Qt::DirectConnection);
 }
 
 }

@@ -10,8 +10,8 @@
 #include <memory>
 
 namespace {
-// The first tab page's state under `item`, through the item tree (the
-// pages' delegates are not children of the list as objects).
+// The first tab page's state under `item`, through the item tree (what
+// loaders and repeaters make is not always a child of them as an object).
 GroupViewState *firstGroupView(QQuickItem *item)
 {
     if (auto *state = item->findChild<GroupViewState *>(QString(), Qt::FindDirectChildrenOnly))
@@ -21,18 +21,6 @@ GroupViewState *firstGroupView(QQuickItem *item)
             return state;
     }
     return nullptr;
-}
-
-// Marks `step` when the window next shows a frame.
-void markNextFrame(QQuickWindow *window, const char *step)
-{
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, step] {
-        if (!*connection)
-            return;
-        QObject::disconnect(*connection);
-        starttimeline::mark(step);
-    }, Qt::DirectConnection);
 }
 }
 
@@ -51,8 +39,8 @@ void markHistoryShown(QQuickWindow *window)
 {
     if (!starttimeline::enabled() || !window)
         return;
-    // The home opens on the history tab; its page is built when the tab
-    // list is first laid out, before the first frame is drawn.
+    // The home opens on the history tab, whose page is there by the time the
+    // first frame is prepared.
     auto found = std::make_shared<QMetaObject::Connection>();
     *found = QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, found] {
         GroupViewState *history = firstGroupView(window->contentItem());
@@ -64,7 +52,7 @@ void markHistoryShown(QQuickWindow *window)
             if (history->status() == GroupViewState::Loading || !*statusOnce)
                 return;
             QObject::disconnect(*statusOnce);
-            markNextFrame(window, history->status() == GroupViewState::Ready ? "history cards drawn"
+            starttimeline::markNextFrame(window, history->status() == GroupViewState::Ready ? "history cards drawn"
                                                                                : "history empty state drawn");
         };
         *statusOnce = QObject::connect(history, &GroupViewState::statusChanged, window, check);

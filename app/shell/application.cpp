@@ -103,6 +103,12 @@ void Application::buildLyrics()
 
 Application::~Application() = default;
 
+void Application::endViews()
+{
+    m_media->setWindow(nullptr);
+    m_engine.reset();
+}
+
 void Application::attachDropListener()
 {
     DropActions actions;

@@ -65,6 +65,11 @@ public:
     // buildMainWindow does it first. For views loaded into an engine of one's own.
     void exposeToViews(QQmlEngine &engine) const;
 
+    // Ends the views (the QML engine and its window) before the rest of the
+    // root: a test's root does so before it delivers the answers still on
+    // their way, which then reach no view.
+    void endViews();
+
     // The completed drop's actions: lyric reading, the text player's link
     // and the playlist.
     void attachDropListener();

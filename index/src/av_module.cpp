@@ -68,15 +68,6 @@ public:
                          "utils_av");
         }
     }
-    ~Module() {
-        if (!handle_)
-            return;
-#if defined(_WIN32)
-        FreeLibrary(handle_);
-#else
-        dlclose(handle_);
-#endif
-    }
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
 
@@ -102,7 +93,8 @@ private:
 #endif
 };
 
-// Made at the first call, freed when this library is unloaded.
+// Made at the first call and never unloaded: FFmpeg's dependencies keep
+// what their initializers allocate for the life of the process.
 const Module &module() {
     static const Module loaded;
     return loaded;

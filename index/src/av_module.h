@@ -1,5 +1,5 @@
 // The FFmpeg module (utils_av.h), loaded from beside this library at the
-// first call that needs it and kept until this library is unloaded. When it
+// first call that needs it and kept for the life of the process. When it
 // cannot be loaded, that is said once on standard error and the calls answer
 // as for a file they cannot read.
 //

@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QQuickWindow>
 #include <QThread>
 
 #include <utility>
@@ -20,10 +18,14 @@ inline Application *root = nullptr;
 // song it opened last). Their answers, which reach their waiting coroutines
 // as calls queued to the application object, are delivered before the root
 // goes, so no coroutine is left waiting for a reply nothing would deliver.
-// Only those calls: the views are past running anything else.
+// Only those calls, and after the views have gone: the scene graph is past
+// drawing (its render loop, ended by a post routine of Qt's, may be gone),
+// so an answer must not move a view (a spinner fading out would start an
+// animator on a window without a renderer).
 inline void endRoot()
 {
     Application *ending = std::exchange(root, nullptr);
+    ending->endViews();
     QCoreApplication *app = QCoreApplication::instance();
     const QDeadlineTimer deadline(5000);
     while (ending->libraryIndex()->pendingCount() > 0 && !deadline.hasExpired()) {
@@ -39,12 +41,6 @@ inline Application &appRoot()
 {
     if (!testsupport::root) {
         testsupport::root = new Application;
-        // The answers endRoot delivers may still move the views (a spinner
-        // fading out); the scene graph's render loop, whose own clean-up is
-        // a post routine too, must outlive them. Post routines run last
-        // added first: the loop is made (by a window) before ours is added.
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QQuickWindow().contentItem();
         qAddPostRoutine(testsupport::endRoot);
     }
     return *testsupport::root;

@@ -5,7 +5,7 @@
 // the application mark their own steps with the same clock.
 #pragma once
 
-#include <QtCore/qglobal.h>
+#include <QtCore/QFile>
 #include <QtQuick/QQuickWindow>
 
 #include <cstdio>
@@ -14,8 +14,6 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <unistd.h>
 #endif
@@ -40,28 +38,16 @@ inline double secondsSinceProcessStart()
     const auto ticks = [](const FILETIME &t) { return (quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     return double(ticks(now) - ticks(created)) / 1e7; // 100 ns units
 #else
-    // The start time is field 22 of /proc/self/stat, in clock ticks since
-    // boot; the command name (field 2) is in parentheses and may hold blanks.
-    char line[1024];
-    std::FILE *stat = std::fopen("/proc/self/stat", "r");
-    if (!stat)
+    // The start time, in clock ticks since boot, is the 20th field after the
+    // command name (which is in parentheses and may hold blanks).
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
         return -1;
-    const size_t length = std::fread(line, 1, sizeof line - 1, stat);
-    std::fclose(stat);
-    line[length] = '\0';
-    const char *field = std::strrchr(line, ')');
-    if (!field)
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
         return -1;
-    // Field 3 starts two characters after the parenthesis; skip to 22.
-    field += 2;
-    for (int n = 3; n < 22 && field; ++n) {
-        field = std::strchr(field, ' ');
-        if (field)
-            ++field;
-    }
-    if (!field)
-        return -1;
-    const double started = std::strtod(field, nullptr) / double(sysconf(_SC_CLK_TCK));
+    const double started = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started;

@@ -28,34 +28,25 @@ void markIndexLoaded(LibraryIndex &index)
 {
     if (!starttimeline::enabled())
         return;
-    auto indexOnce = std::make_shared<QMetaObject::Connection>();
-    *indexOnce = QObject::connect(&index, &LibraryIndex::loaded, &index, [indexOnce] {
-        QObject::disconnect(*indexOnce);
-        starttimeline::mark("index library loaded");
-    });
+    QObject::connect(&index, &LibraryIndex::loaded, &index, [] { starttimeline::mark("index library loaded"); });
 }
 
 void markHistoryShown(QQuickWindow *window)
 {
     if (!starttimeline::enabled() || !window)
         return;
-    // The home opens on the history tab, whose page is there by the time the
-    // first frame is prepared.
-    auto found = std::make_shared<QMetaObject::Connection>();
-    *found = QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, found] {
-        GroupViewState *history = firstGroupView(window->contentItem());
-        if (!history || !*found)
+    // The home opens on the history tab, whose page the views made.
+    GroupViewState *history = firstGroupView(window->contentItem());
+    if (!history)
+        return;
+    auto statusOnce = std::make_shared<QMetaObject::Connection>();
+    const auto check = [window, history, statusOnce] {
+        if (history->status() == GroupViewState::Loading || !*statusOnce)
             return;
-        QObject::disconnect(*found);
-        auto statusOnce = std::make_shared<QMetaObject::Connection>();
-        const auto check = [window, history, statusOnce] {
-            if (history->status() == GroupViewState::Loading || !*statusOnce)
-                return;
-            QObject::disconnect(*statusOnce);
-            starttimeline::markNextFrame(window, history->status() == GroupViewState::Ready ? "history cards drawn"
-                                                                               : "history empty state drawn");
-        };
-        *statusOnce = QObject::connect(history, &GroupViewState::statusChanged, window, check);
-        check();
-    });
+        QObject::disconnect(*statusOnce);
+        starttimeline::markNextFrame(window, history->status() == GroupViewState::Ready ? "history cards drawn"
+                                                                                          : "history empty state drawn");
+    };
+    *statusOnce = QObject::connect(history, &GroupViewState::statusChanged, window, check);
+    check();
 }

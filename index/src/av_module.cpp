@@ -3,7 +3,6 @@
 #include "utils_av.h"
 
 #include <cstdio>
-#include <mutex>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -64,8 +63,8 @@ public:
             containerSeconds = nullptr;
             videoFrame = nullptr;
             free = nullptr;
-            std::fprintf(stderr, "utils: the media module %s cannot be used: video lengths and frames are not read\n",
-                         "utils_av");
+            std::fprintf(stderr, "utils: the media module utils_av cannot be used: "
+                                 "video lengths and frames are not read\n");
         }
     }
     Module(const Module &) = delete;

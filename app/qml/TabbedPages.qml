@@ -80,10 +80,15 @@ Item {
                     width: pages.width
                     height: pages.height
                     // As a list view's delegate: a page out of view is gone.
-                    visible: Math.abs(index - pages.position) < 1
+                    // Not read back from visible, which also turns false
+                    // while a page pushed over the home hides it: the tab's
+                    // page (its answer, its scroll) waits below for the way
+                    // back.
+                    readonly property bool inView: Math.abs(index - pages.position) < 1
+                    visible: inView
                     Loader {
                         anchors.fill: parent
-                        active: parent.visible && (tabState.currentIndex === index || tabState.previousIndex === index)
+                        active: parent.inView && (tabState.currentIndex === index || tabState.previousIndex === index)
                         sourceComponent: GroupView {
                             objectName: "page" + index
                             instance: tabState.tabs[index].view

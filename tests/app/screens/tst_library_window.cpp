@@ -23,6 +23,7 @@
 #include "itemtree.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -299,6 +300,9 @@ void TestLibraryWindow::artistPage()
                 [](QQuickItem *item) { return item->property("text").toString() != QLatin1String("#"); });
     QVERIFY(link);
     const QString artist = link->property("text").toString();
+    // The albums tab waits below the artist page as the user left it.
+    const QPointer<QQuickItem> linkLeft(link);
+    const QPointF linkAt = link->mapToScene(QPointF(0, 0));
     clickItem(link);
 
     ArtistState *state = nullptr;
@@ -349,6 +353,9 @@ void TestLibraryWindow::artistPage()
     }
     QVERIFY(m_root.navigation()->goback());
     QTRY_VERIFY(!shownState<ArtistState>());
+    QVERIFY(linkLeft);
+    QTRY_VERIFY(linkLeft->isVisible());
+    QCOMPARE(linkLeft->mapToScene(QPointF(0, 0)), linkAt);
 }
 
 void TestLibraryWindow::search()

@@ -29,8 +29,9 @@ AbstractButton {
                 width: 10; height: 2; radius: 1
                 antialiasing: true
                 color: button.color
-                x: parent.width / 2 - 3.5
-                y: parent.height / 2 - 1
+                // No parent while the page is being taken down.
+                x: parent ? parent.width / 2 - 3.5 : 0
+                y: parent ? parent.height / 2 - 1 : 0
                 transformOrigin: Item.Left
                 rotation: modelData
             }

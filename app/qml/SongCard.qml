@@ -23,6 +23,7 @@ Item {
 
             ShowerImage {
                 id: thumb
+                objectName: "songThumbnail"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 50
                 height: 50
@@ -31,7 +32,13 @@ Item {
                 draggable: true
                 radius: 4
                 fillMode: Image.PreserveAspectCrop
-                TapHandler { onTapped: Media.loadMedia(card.item.ixd.path) }
+                TapHandler {
+                    // Takes the press for itself: in the search dialog a
+                    // handler of the page behind would otherwise see the
+                    // same tap and open its own item too.
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: Media.loadMedia(card.item.ixd.path)
+                }
             }
             Item { width: 10; height: 1 }
             Column {

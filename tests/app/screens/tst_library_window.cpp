@@ -360,6 +360,10 @@ void TestLibraryWindow::artistPage()
 
 void TestLibraryWindow::search()
 {
+    // Over the albums tab, whose covers open their items when clicked.
+    QQuickItem *cover = nullptr;
+    onAlbumsTab(QStringLiteral("albumCover"), cover);
+    QVERIFY(cover);
     QQuickItem *button = named(QStringLiteral("searchButton"));
     QVERIFY(button);
     clickItem(button);
@@ -383,6 +387,50 @@ void TestLibraryWindow::search()
     QVERIFY(results);
     QTRY_COMPARE(results->opacity(), 1.0);
     saveScreenshot(QStringLiteral("search"));
+
+    // A result's thumbnail opens that item and nothing else: the album cover
+    // behind the dialog, under the same point, gets no part of the click.
+    QQuickItem *thumb = nullptr;
+    for (QQuickItem *item : itemsUnder(results)) {
+        if (item->objectName() == QLatin1String("songThumbnail") && item->isVisible()
+            && (!thumb || item->mapToScene(QPointF(0, 0)).y() < thumb->mapToScene(QPointF(0, 0)).y()))
+            thumb = item;
+    }
+    QVERIFY(thumb);
+    QQuickItem *row = thumb;
+    while (row && !row->property("item").isValid())
+        row = row->parentItem();
+    QVERIFY(row);
+    const QString chosen = row->property("item").value<IDItem>().ixd.path;
+    const QPointF at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
+    QQuickItem *albums = named(QStringLiteral("page1"));
+    QVERIFY(albums);
+    const auto coverUnder = [&](bool sameColumnOnly) -> QQuickItem * {
+        for (QQuickItem *item : itemsUnder(albums)) {
+            if (item->objectName() != QLatin1String("albumCover") || !item->isVisible())
+                continue;
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (sameColumnOnly ? at.x() > rect.left() && at.x() < rect.right() : rect.contains(at))
+                return item;
+        }
+        return nullptr;
+    };
+    if (!coverUnder(false)) {
+        QQuickItem *column = coverUnder(true);
+        QVERIFY(column);
+        QQuickItem *sections = albums->findChild<QQuickItem *>(QStringLiteral("sections"));
+        QVERIFY(sections);
+        const double centre = column->mapToScene(QPointF(0, column->height() / 2)).y();
+        sections->setProperty("contentY", sections->property("contentY").toDouble() + centre - at.y());
+    }
+    QTRY_VERIFY(coverUnder(false));
+    Media *media = m_root.media();
+    QStringList loads;
+    const auto counting = connect(media, &Media::loadedPathChanged, this, [&] { loads << media->loadedPath(); });
+    clickItem(thumb);
+    disconnect(counting);
+    QCOMPARE(loads, QStringList{chosen});
+    QVERIFY(shownState<SearchState>());
 
     // Closed and opened again: the same text, searched again.
     QTest::keyClick(m_window, Qt::Key_Escape);

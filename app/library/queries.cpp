@@ -59,6 +59,11 @@ QString search(const QString &text)
     return fromClause(vorlane::clauses::search(text.toStdString()));
 }
 
+QString searchPage(const QString &text, qsizetype offset, qsizetype limit)
+{
+    return fromClause(vorlane::clauses::searchPage(text.toStdString(), offset, limit));
+}
+
 QString groupsOfGroup(const QString &name)
 {
     return fromClause(vorlane::clauses::groupsOfGroup(name.toStdString()));
@@ -185,6 +190,12 @@ QCoro::Task<QList<IDItem>> SearchList(LibraryIndex &index, QString text)
 {
     const QString dataDir = co_await index.dataDir();
     co_return toItems(co_await index.client().getindexbyquery(dataDir, clauses::search(text)));
+}
+
+QCoro::Task<QList<IDItem>> SearchPage(LibraryIndex &index, QString text, qsizetype offset, qsizetype limit)
+{
+    const QString dataDir = co_await index.dataDir();
+    co_return toItems(co_await index.client().getindexbyquery(dataDir, clauses::searchPage(text, offset, limit)));
 }
 
 QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(LibraryIndex &index, QString name)

@@ -40,6 +40,8 @@ TabQuery expand(const QString &key);
 
 // WHERE clauses of the item lists (the index adds "WHERE ").
 QString search(const QString &text);
+// The rows of search(text) from offset on, at most limit of them.
+QString searchPage(const QString &text, qsizetype offset, qsizetype limit);
 QString groupsOfGroup(const QString &name);
 QString groupDetail(const QString &name, const QString &album);
 
@@ -63,6 +65,8 @@ QCoro::Task<GroupedList> RequestExpandeGroupList(LibraryIndex &index, QString ke
 QCoro::Task<GroupedList> RequeryFilterTimeGroupList(LibraryIndex &index, QString key);
 QCoro::Task<GroupedList> RequeryExpandeGroupList(LibraryIndex &index, QString key);
 QCoro::Task<QList<IDItem>> SearchList(LibraryIndex &index, QString text);
+// One page of SearchList's answer: its items from offset on, at most limit.
+QCoro::Task<QList<IDItem>> SearchPage(LibraryIndex &index, QString text, qsizetype offset, qsizetype limit);
 QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(LibraryIndex &index, QString name);
 QCoro::Task<QList<IDItem>> RequestGroupDetail(LibraryIndex &index, QString name, QString album);
 // The record of a file being opened; marks it opened in the index.

@@ -1,7 +1,10 @@
 #include "itemlist.h"
 
-void ItemList::setItems(QList<IDItem> items)
+#include <utility>
+
+void ItemList::setItems(QList<IDItem> items, More more)
 {
+    m_more = std::move(more);
     if (items.size() == m_items.size()) {
         if (items == m_items)
             return;
@@ -13,6 +16,31 @@ void ItemList::setItems(QList<IDItem> items)
     m_items = std::move(items);
     endResetModel();
     emit countChanged();
+}
+
+void ItemList::append(QList<IDItem> items, More more)
+{
+    m_more = std::move(more);
+    if (items.isEmpty())
+        return;
+    beginInsertRows({}, int(m_items.size()), int(m_items.size() + items.size()) - 1);
+    m_items.append(std::move(items));
+    endInsertRows();
+    emit countChanged();
+}
+
+bool ItemList::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && bool(m_more);
+}
+
+void ItemList::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_more)
+        return;
+    // Taken before the call: a view asking again meanwhile asks nothing.
+    const More more = std::exchange(m_more, {});
+    more();
 }
 
 int ItemList::rowCount(const QModelIndex &parent) const

@@ -12,7 +12,9 @@ Library::Library(LibraryIndex *index, LibraryChanges *changes, Navigation *navig
     , groupDetail([index](QString name, QString album) {
         return RequestGroupDetail(*index, std::move(name), std::move(album));
     })
-    , searchList([index](QString text) { return SearchList(*index, std::move(text)); })
+    , searchPage([index](QString text, qsizetype offset, qsizetype limit) {
+        return SearchPage(*index, std::move(text), offset, limit);
+    })
     , status([index] { return getstatus(*index); })
     , m_index(index)
     , m_changes(changes)

@@ -54,10 +54,11 @@ public:
     Q_INVOKABLE void openArtist(const IDItem &item);
 
     // The queries the screens send (tests swap them): the albums of an
-    // album artist, the tracks of an album, the search, the index status.
+    // album artist, the tracks of an album, a page of the search (text,
+    // offset, limit), the index status.
     std::function<QCoro::Task<QList<IDItem>>(QString)> groupsOfGroup;
     std::function<QCoro::Task<QList<IDItem>>(QString, QString)> groupDetail;
-    std::function<QCoro::Task<QList<IDItem>>(QString)> searchList;
+    std::function<QCoro::Task<QList<IDItem>>(QString, qsizetype, qsizetype)> searchPage;
     std::function<QCoro::Task<astatus>()> status;
 
 signals:

@@ -25,19 +25,38 @@ void SearchState::searchquery(const QString &text)
 {
     const quint64 number = ++m_newest;
     if (text.isEmpty()) {
-        show({}, true);
+        show({}, true, {});
         return;
     }
-    if (!m_library || !m_library->searchList)
+    if (!m_library || !m_library->searchPage)
         return;
     // A failed search leaves the list as it is.
-    whenAnswered(QPointer(this), m_library->searchList(text),
-                 [number](SearchState *self, std::optional<QList<IDItem>> items) {
+    whenAnswered(QPointer(this), m_library->searchPage(text, 0, pageSize),
+                 [number, text](SearchState *self, std::optional<QList<IDItem>> items) {
                      if (!items || number != self->m_newest)
                          return;
-                     const bool blink = items->size() != self->m_results->count();
-                     self->show(std::move(*items), blink);
+                     const bool blink = items->size() != self->m_firstPage;
+                     ItemList::More more = self->nextPage(number, text, items->size(), items->size());
+                     self->show(std::move(*items), blink, std::move(more));
                  });
+}
+
+ItemList::More SearchState::nextPage(quint64 number, const QString &text, qsizetype offset, qsizetype lastPage)
+{
+    if (lastPage < pageSize)
+        return {};
+    return [this, number, text, offset] {
+        if (!m_library || !m_library->searchPage)
+            return;
+        // A page that fails ends the list where it is.
+        whenAnswered(QPointer(this), m_library->searchPage(text, offset, pageSize),
+                     [number, text, offset](SearchState *self, std::optional<QList<IDItem>> items) {
+                         if (!items || number != self->m_newest)
+                             return;
+                         const qsizetype read = items->size();
+                         self->m_results->append(std::move(*items), self->nextPage(number, text, offset + read, read));
+                     });
+    };
 }
 
 void SearchState::edit(const QString &text)
@@ -52,13 +71,14 @@ void SearchState::start()
     searchquery(m_library ? m_library->searchText() : QString());
 }
 
-void SearchState::show(QList<IDItem> items, bool blink)
+void SearchState::show(QList<IDItem> items, bool blink, ItemList::More more)
 {
     if (blink) {
         setHidden(true);
         m_reveal.start();
     }
-    m_results->setItems(std::move(items));
+    m_firstPage = std::min(items.size(), pageSize);
+    m_results->setItems(std::move(items), std::move(more));
     emit shown();
 }
 

@@ -2,7 +2,10 @@
 // for a moment while a list of another length replaces them. Every change of
 // the text starts its own query; only the newest text's results are shown,
 // so a slower query for an older text never overwrites newer results. The
-// text itself is the library's, kept for the whole run. UI thread only.
+// results are read a page at a time: the first page as the text changes,
+// the next ones as the list is scrolled towards its end, so a text found in
+// every row shows as soon as a short one. The text itself is the library's,
+// kept for the whole run. UI thread only.
 #pragma once
 
 #include "itemlist.h"
@@ -30,6 +33,8 @@ public:
 
     // How long a list of another length stays hidden before it fades in.
     static constexpr int hiddenMs = 300;
+    // The rows read at a time: a few screenfuls.
+    static constexpr qsizetype pageSize = 100;
 
     Library *library() const { return m_library; }
     void setLibrary(Library *library);
@@ -37,7 +42,7 @@ public:
     bool hidden() const { return m_hidden; }
 
     // Runs one search for the text (none for an empty text, which empties
-    // the list at once) and shows its results unless a newer text was
+    // the list at once) and shows its first page unless a newer text was
     // searched meanwhile. A failed search leaves the list as it is.
     Q_INVOKABLE void searchquery(const QString &text);
     // The text changed in the field: it becomes the run's search text and
@@ -59,9 +64,14 @@ signals:
 private:
     // Shows the items; with blink, the list is hidden for a moment first.
     // A found list of another length blinks, one of the same length is
-    // replaced in place; emptying the text always blinks.
-    void show(QList<IDItem> items, bool blink);
+    // replaced in place; emptying the text always blinks. Lists of a page
+    // or more count as the same length: how long they are is known only
+    // once they are read to the end.
+    void show(QList<IDItem> items, bool blink, ItemList::More more);
     void setHidden(bool hidden);
+    // What reads the page of search `number` (for text) from offset on,
+    // when the page before it was full; nothing after a short page.
+    ItemList::More nextPage(quint64 number, const QString &text, qsizetype offset, qsizetype lastPage);
 
     QPointer<Library> m_library;
     ItemList *m_results;
@@ -70,4 +80,6 @@ private:
     // The number of the newest search; a completion carrying another is
     // dropped.
     quint64 m_newest = 0;
+    // The size of the first page shown: what a new answer is compared with.
+    qsizetype m_firstPage = 0;
 };

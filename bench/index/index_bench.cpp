@@ -572,6 +572,10 @@ int runQueries(const char *lib, const std::string &work, int rows, int runs, con
         {"history", history.filter, clauses::historyOrder(), history.mode, true, 50},
         {"search_rare", clauses::search("abc"), "", 0, false, 20},
         {"search_common", clauses::search("river"), "", 0, false, 0},
+        // The first page the search dialog reads.
+        {"search_page_rare", clauses::searchPage("abc", 0, 100), "", 0, false, 0},
+        {"search_page_common", clauses::searchPage("river", 0, 100), "", 0, false, 0},
+        {"search_page_short", clauses::searchPage("r", 0, 100), "", 0, false, 0},
     };
     sqlite3 *db = nullptr;
     sqlite3_open_v2((dir + "/index.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

@@ -1,11 +1,12 @@
 // The search dialog in the real window, typing words letter by letter: the
 // time from each key press to the frame that shows the newest text's
 // results, and, beside it, the index's own time for the same texts
-// (SearchList alone, decoding included).
+// (decoding included): the first page, which the dialog asks for as the
+// text changes, and the whole list (SearchList).
 //   search_bench RUNS WORD...
 // The index is the one under $XDG_DATA_HOME/Vorlane (run.sh fills it).
-// Prints, per figure: median ms, 95th percentile ms, samples; then the
-// largest number of rows a text returned.
+// Prints, per figure: median ms, 95th percentile ms, samples; then, per
+// text typed, the rows found and both medians.
 #include "awaittask.h"
 #include "itemtree.h"
 #include "library/libraryindex.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -99,18 +101,37 @@ int main(int argc, char **argv)
         return 1;
     QTest::qWait(3000); // the home page settles
 
+    // Per text typed: the rows found, the index's times and the drawn times.
+    struct Text {
+        qsizetype rows = 0;
+        std::vector<double> page;
+        std::vector<double> index;
+        std::vector<double> drawn;
+    };
+    std::map<QString, Text> texts;
+
     // The index alone, every prefix of every word.
     LibraryIndex &index = *root.libraryIndex();
+    // The pages first, then the whole lists: letting go of a whole list of
+    // tens of thousands of rows takes long enough to weigh on whatever is
+    // timed next.
+    std::vector<double> pageTimes;
     std::vector<double> indexTimes;
-    qsizetype largest = 0;
-    for (int run = 0; run < runs; ++run) {
-        for (const QString &word : words) {
-            for (qsizetype n = 1; n <= word.size(); ++n) {
-                QElapsedTimer timer;
-                timer.start();
-                const QList<IDItem> found = testsupport::awaitTask(SearchList(index, word.left(n)), 60000);
-                indexTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-                largest = std::max(largest, found.size());
+    for (const bool whole : {false, true}) {
+        for (int run = 0; run < runs; ++run) {
+            for (const QString &word : words) {
+                for (qsizetype n = 1; n <= word.size(); ++n) {
+                    Text &text = texts[word.left(n)];
+                    QElapsedTimer timer;
+                    timer.start();
+                    const QList<IDItem> found =
+                        whole ? testsupport::awaitTask(SearchList(index, word.left(n)), 60000)
+                              : testsupport::awaitTask(SearchPage(index, word.left(n), 0, SearchState::pageSize), 60000);
+                    (whole ? indexTimes : pageTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
+                    (whole ? text.index : text.page).push_back(double(timer.nsecsElapsed()) / 1e6);
+                    if (whole)
+                        text.rows = found.size();
+                }
             }
         }
     }
@@ -126,15 +147,22 @@ int main(int argc, char **argv)
     std::vector<double> drawn;
     for (int run = 0; run < runs; ++run) {
         for (const QString &word : words) {
-            for (const QChar letter : word)
-                drawn.push_back(keystroke(*window, *state, letter.toUpper().unicode()));
+            for (qsizetype n = 0; n < word.size(); ++n) {
+                drawn.push_back(keystroke(*window, *state, word.at(n).toUpper().unicode()));
+                texts[word.left(n + 1)].drawn.push_back(drawn.back());
+            }
             for (qsizetype n = 0; n < word.size(); ++n)
                 QTest::keyClick(window, Qt::Key_Backspace);
             QTest::qWait(400);
         }
     }
     printFigure("keystroke to results drawn", drawn);
-    printFigure("index alone (SearchList)", indexTimes);
-    std::printf("largest result list: %lld rows\n", qlonglong(largest));
+    printFigure("index alone, first page", pageTimes);
+    printFigure("index alone, whole list", indexTimes);
+    std::printf("medians per text:\n%-12s %8s %10s %10s %10s\n", "text", "rows", "page ms", "whole ms", "drawn ms");
+    for (const auto &[text, figures] : texts)
+        std::printf("%-12s %8lld %10.1f %10.1f %10.1f\n", qPrintable(text), qlonglong(figures.rows),
+                    percentile(figures.page, 0.5), percentile(figures.index, 0.5),
+                    figures.drawn.empty() ? 0.0 : percentile(figures.drawn, 0.5));
     return 0;
 }

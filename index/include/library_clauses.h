@@ -129,6 +129,13 @@ inline std::string search(std::string_view text)
     return detail::contains("Field1", text);
 }
 
+// One page of the search box's list, in the order of the full list: the
+// rows from `offset` on, at most `limit` of them.
+inline std::string searchPage(std::string_view text, long long offset, long long limit)
+{
+    return search(text) + " ORDER BY id LIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
+}
+
 inline std::string groupsOfGroup(std::string_view name)
 {
     return detail::contains("Field8", name) + " GROUP BY Field7";

@@ -104,6 +104,42 @@ struct Reader {
         i = at;
         return false;
     }
+    bool number() { // one or more digits, then no word character
+        std::size_t j = i;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            ++j;
+        if (j == i || (j < s.size() && isWordChar(s[j])))
+            return false;
+        i = j;
+        return true;
+    }
+    // Optional: "ORDER BY id", then "LIMIT n", then "OFFSET m" (a page of
+    // the list in the order of the rows), each followed by blanks.
+    bool pageTail() {
+        const std::size_t at = i;
+        if (word("ORDER")) {
+            blanks();
+            if (!word("BY"))
+                return (i = at, false);
+            blanks();
+            if (!word("id"))
+                return (i = at, false);
+            blanks();
+        }
+        if (word("LIMIT")) {
+            blanks();
+            if (!number())
+                return (i = at, false);
+            blanks();
+            if (word("OFFSET")) {
+                blanks();
+                if (!number())
+                    return (i = at, false);
+                blanks();
+            }
+        }
+        return true;
+    }
     std::optional<std::string> literal() { // '...' with '' inside
         if (i >= s.size() || s[i] != '\'')
             return std::nullopt;
@@ -149,7 +185,7 @@ std::optional<std::string> searchMatchQuery(const std::string &clause) {
     r.blanks();
     std::optional<std::string> pattern = r.literal();
     r.blanks();
-    if (!pattern || r.i != clause.size() || !isUtf8(*pattern) || pattern->find('\0') != std::string::npos)
+    if (!pattern || !r.pageTail() || r.i != clause.size() || !isUtf8(*pattern) || pattern->find('\0') != std::string::npos)
         return std::nullopt;
     std::string query;
     std::size_t from = 0;

@@ -19,7 +19,8 @@ bool hasGroupBy(const std::string &text);
 std::string groupedSql(const std::string &filter, const std::string &order);
 
 // For the search box's clause, exactly "Field1" LIKE '<pattern>' (quotes
-// around Field1 optional, blanks free), an FTS5 query for media_text that
+// around Field1 optional, blanks free), optionally followed by a page of it
+// ("ORDER BY id", "LIMIT n", "OFFSET m", in that order), an FTS5 query for media_text that
 // matches every row the LIKE matches, and usually few others: every three
 // consecutive characters of every run between the wildcards % and _, joined
 // by AND. Such a query also takes rows holding the pieces apart, and the

@@ -123,6 +123,33 @@ private slots:
         QCOMPARE(searchPaths(text), expected);
     }
 
+    // The list read a page at a time (as the search dialog reads it) is the
+    // list read at once, in the same order, whichever way the text is run.
+    void pagesMakeTheList_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short: scan") << u"a"_s;
+        QTest::newRow("trigram index") << u"caf"_s;
+        QTest::newRow("everything") << QString();
+    }
+    void pagesMakeTheList() {
+        QFETCH(QString, text);
+        Reply whole = lib_->getIndexByQuery(dataDir_, clause(clauses::search(text.toStdString())));
+        QVERIFY2(whole.ok, qPrintable(whole.describe()));
+        const QStringList expected = ixd::column(whole.value, ixd::Path);
+        QVERIFY(expected.size() >= 3);
+        QStringList paged;
+        for (long long from = 0;; from += 2) {
+            Reply page = lib_->getIndexByQuery(dataDir_, clause(clauses::searchPage(text.toStdString(), from, 2)));
+            QVERIFY2(page.ok, qPrintable(page.describe()));
+            const QStringList paths = ixd::column(page.value, ixd::Path);
+            QVERIFY(paths.size() <= 2);
+            paged += paths;
+            if (paths.size() < 2)
+                break;
+        }
+        QCOMPARE(paged, expected);
+    }
+
     // Inserts, updates and deletes reach the trigram index (by triggers), so
     // the index never misses a row the clause would select.
     void searchFollowsWrites() {

@@ -379,7 +379,9 @@ void TestLibraryWindow::search()
     for (const QChar letter : word)
         QTest::keyClick(m_window, letter.toLatin1());
     QCOMPARE(field->property("text").toString(), word);
-    const QList<IDItem> expected = testsupport::awaitTask(SearchList(*m_root.libraryIndex(), word));
+    // (The list reads the first page of them; the rest as it is scrolled.)
+    const QList<IDItem> expected =
+        testsupport::awaitTask(SearchList(*m_root.libraryIndex(), word)).mid(0, SearchState::pageSize);
     QVERIFY(!expected.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(state->results()->items(), expected, 10000);
     QTRY_VERIFY(!state->hidden());

@@ -1,7 +1,8 @@
 // The search field's state over a search whose answers the test gives: no
 // query for an empty text, the blink only when the number of results
-// changes, the run's search text searched again by a new field, and only
-// the newest text's results shown whatever order the answers come in.
+// changes, the run's search text searched again by a new field, only the
+// newest text's results shown whatever order the answers come in, and long
+// lists read a page at a time as they are scrolled.
 #include "screens/library.h"
 #include "screens/searchstate.h"
 
@@ -21,6 +22,14 @@ QList<IDItem> found(const QStringList &names)
         items.append(IDItem::fromIXD(ixd));
     }
     return items;
+}
+
+QStringList numbered(const QString &stem, qsizetype n)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < n; ++i)
+        names.append(stem + QString::number(i));
+    return names;
 }
 
 QStringList titles(const SearchState &state)
@@ -45,6 +54,7 @@ private slots:
     void newestTextWins_data();
     void newestTextWins();
     void failedSearchKeepsTheList();
+    void readsPageByPage();
 
 private:
     std::unique_ptr<SearchState> newField();
@@ -59,7 +69,11 @@ void TestSearchState::init()
 {
     m_library = std::make_unique<Library>(nullptr, nullptr, nullptr);
     m_search = std::make_unique<testsupport::HeldAnswers<QList<IDItem>>>();
-    m_library->searchList = [this](QString text) { return m_search->ask(text); };
+    // Asks for a first page carry the text alone, later pages "text@offset".
+    m_library->searchPage = [this](QString text, qsizetype offset, qsizetype limit) {
+        [&] { QCOMPARE(limit, SearchState::pageSize); }();
+        return m_search->ask(offset == 0 ? text : QStringLiteral("%1@%2").arg(text).arg(offset));
+    };
 }
 
 std::unique_ptr<SearchState> TestSearchState::newField()
@@ -189,6 +203,49 @@ void TestSearchState::failedSearchKeepsTheList()
     m_search->fail(1);
     QTest::qWait(20);
     QCOMPARE(titles(*field), QStringList({"lune", "lark"}));
+}
+
+void TestSearchState::readsPageByPage()
+{
+    const qsizetype page = SearchState::pageSize;
+    const auto field = newField();
+    ItemList &list = *field->results();
+    field->edit(QStringLiteral("l"));
+    answer(0, numbered(QStringLiteral("l"), page));
+    QCOMPARE(list.count(), page);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 2000);
+    // The next page only when a view nears the end, and once.
+    QCOMPARE(m_search->count(), 1);
+    QVERIFY(list.canFetchMore({}));
+    list.fetchMore({});
+    list.fetchMore({});
+    QCOMPARE(m_search->count(), 2);
+    QCOMPARE(m_search->argument(1), QStringLiteral("l@%1").arg(page));
+    answer(1, numbered(QStringLiteral("m"), page));
+    QCOMPARE(list.count(), 2 * page);
+    QCOMPARE(list.items().at(page).ixd.title, QStringLiteral("m0"));
+    list.fetchMore({});
+    QCOMPARE(m_search->argument(2), QStringLiteral("l@%1").arg(2 * page));
+    // A short page is the last.
+    answer(2, {"n0", "n1"});
+    QCOMPARE(list.count(), 2 * page + 2);
+    QVERIFY(!list.canFetchMore({}));
+
+    // Another text with a full first page: no blink, however long either
+    // list turns out to be. Its next page comes, the older text's does not.
+    field->edit(QStringLiteral("la"));
+    answer(3, numbered(QStringLiteral("la"), page));
+    QCOMPARE(list.count(), page);
+    QVERIFY(!field->hidden());
+    list.fetchMore({});
+    QCOMPARE(m_search->argument(4), QStringLiteral("la@%1").arg(page));
+    field->edit(QStringLiteral("lam"));
+    answer(4, numbered(QStringLiteral("stale"), page));
+    QCOMPARE(list.count(), page);
+    QCOMPARE(list.items().constLast().ixd.title, QStringLiteral("la%1").arg(page - 1));
+    answer(5, {"lamp"});
+    QCOMPARE(titles(*field), QStringList({"lamp"}));
+    QVERIFY(!list.canFetchMore({}));
 }
 
 QTEST_MAIN(TestSearchState)

@@ -56,6 +56,7 @@ FocusScope {
             width: parent.width
             height: parent.height - field.height
             clip: true
+            cacheBuffer: 0
             model: search.results
             delegate: SongCard { width: ListView.view.width }
             NumberAnimation {

@@ -104,18 +104,20 @@ struct Reader {
         i = at;
         return false;
     }
-    bool number() { // one or more digits, then no word character
+    bool number(long long &value) { // 1 to 18 digits, then no word character
         std::size_t j = i;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
-            ++j;
-        if (j == i || (j < s.size() && isWordChar(s[j])))
+        long long n = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j - i < 18)
+            n = n * 10 + (s[j++] - '0');
+        if (j == i || (j < s.size() && (isWordChar(s[j]))))
             return false;
         i = j;
+        value = n;
         return true;
     }
     // Optional: "ORDER BY id", then "LIMIT n", then "OFFSET m" (a page of
     // the list in the order of the rows), each followed by blanks.
-    bool pageTail() {
+    bool pageTail(long long &limit, long long &offset) {
         const std::size_t at = i;
         if (word("ORDER")) {
             blanks();
@@ -128,12 +130,12 @@ struct Reader {
         }
         if (word("LIMIT")) {
             blanks();
-            if (!number())
+            if (!number(limit))
                 return (i = at, false);
             blanks();
             if (word("OFFSET")) {
                 blanks();
-                if (!number())
+                if (!number(offset))
                     return (i = at, false);
                 blanks();
             }
@@ -174,7 +176,7 @@ std::string groupedSql(const std::string &filter, const std::string &order) {
     return filter + " " + order;
 }
 
-std::optional<std::string> searchMatchQuery(const std::string &clause) {
+std::optional<SearchMatch> searchMatchQuery(const std::string &clause) {
     Reader r{clause};
     r.blanks();
     if (!r.quotedWord("Field1") && !r.word("Field1"))
@@ -185,7 +187,8 @@ std::optional<std::string> searchMatchQuery(const std::string &clause) {
     r.blanks();
     std::optional<std::string> pattern = r.literal();
     r.blanks();
-    if (!pattern || !r.pageTail() || r.i != clause.size() || !isUtf8(*pattern) || pattern->find('\0') != std::string::npos)
+    long long limit = -1, offset = 0;
+    if (!pattern || !r.pageTail(limit, offset) || r.i != clause.size() || !isUtf8(*pattern) || pattern->find('\0') != std::string::npos)
         return std::nullopt;
     std::string query;
     std::size_t from = 0;
@@ -214,7 +217,7 @@ std::optional<std::string> searchMatchQuery(const std::string &clause) {
     }
     if (query.empty())
         return std::nullopt;
-    return query;
+    return SearchMatch{std::move(query), limit, offset};
 }
 
 } // namespace vorlane

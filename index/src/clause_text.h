@@ -27,7 +27,12 @@ std::string groupedSql(const std::string &filter, const std::string &order);
 // trigram index folds case more widely than LIKE does: both only add rows,
 // never lose one, and the clause itself still decides. nullopt for any other
 // clause, or when no run is three characters long (the trigram index would
-// then read every row anyway).
-std::optional<std::string> searchMatchQuery(const std::string &clause);
+// then read every row anyway). With the query, the page the clause asks for.
+struct SearchMatch {
+    std::string query;    // the FTS5 query
+    long long limit = -1; // a page: its LIMIT and OFFSET; -1 for the whole list
+    long long offset = 0;
+};
+std::optional<SearchMatch> searchMatchQuery(const std::string &clause);
 
 } // namespace vorlane

@@ -116,6 +116,32 @@ IxdList searchRows(ReadConnection &c, const std::string &match, const std::strin
     return readRows(c, " WHERE id IN (SELECT rowid FROM media_text WHERE media_text MATCH ?1) AND " + clause, &match);
 }
 
+// A page of the search box's list from the first rows alone: a text found in
+// many rows fills its page from the first few hundred, where the trigram
+// index would first name every row that holds it. The rows up to the id at
+// eight times the page's end are read; when they fill the page, it is the
+// page of the whole list (every row after them comes later in it). nullopt
+// when they do not: the trigram index answers. A table no longer than that
+// is read whole, which is the answer.
+std::optional<IxdList> pageFromFirstRows(ReadConnection &c, const SearchMatch &page, const std::string &clause) {
+    const long long end = page.offset + page.limit;
+    if (page.limit <= 0 || end > (1LL << 40))
+        return std::nullopt;
+    std::optional<std::int64_t> last;
+    {
+        ReadConnection::Trusted own(c); // the library's own statement
+        auto st = c.prepare("SELECT id FROM media ORDER BY id LIMIT 1 OFFSET " + std::to_string(8 * end - 1));
+        if (st->step())
+            last = st->i64(0);
+    }
+    if (!last)
+        return readRows(c, " WHERE " + clause);
+    IxdList rows = readRows(c, " WHERE id <= " + std::to_string(*last) + " AND " + clause);
+    if (static_cast<long long>(rows.order.size()) < page.limit)
+        return std::nullopt;
+    return rows;
+}
+
 // Runs fn(connection) on a read connection of `store` for one call; a
 // statement stopped by the connection's bounds fails with what stopped it.
 template <typename Fn>
@@ -134,8 +160,11 @@ Value queryByClause(const std::string &dataDir, const std::string &clause) {
     auto store = Store::open(dataDir);
     return withReader(*store, [&](ReadConnection &c) {
         if (store->hasTextIndex()) {
-            if (auto match = searchMatchQuery(clause))
-                return Value(searchRows(c, *match, clause));
+            if (auto match = searchMatchQuery(clause)) {
+                if (auto page = pageFromFirstRows(c, *match, clause))
+                    return Value(std::move(*page));
+                return Value(searchRows(c, match->query, clause));
+            }
         }
         return Value(readRows(c, " WHERE " + clause));
     });

@@ -124,11 +124,15 @@ private slots:
     }
 
     // The list read a page at a time (as the search dialog reads it) is the
-    // list read at once, in the same order, whichever way the text is run.
+    // list read at once, in the same order, whichever way the text is run: a
+    // scan, the first rows alone (the page's first eight times its end), the
+    // trigram index when those do not fill the page, or the whole table when
+    // it is no longer than that.
     void pagesMakeTheList_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("short: scan") << u"a"_s;
-        QTest::newRow("trigram index") << u"caf"_s;
+        QTest::newRow("first rows, then whole table") << u"caf"_s;
+        QTest::newRow("found only past the first rows") << u"bcd"_s;
         QTest::newRow("everything") << QString();
     }
     void pagesMakeTheList() {
@@ -136,7 +140,7 @@ private slots:
         Reply whole = lib_->getIndexByQuery(dataDir_, clause(clauses::search(text.toStdString())));
         QVERIFY2(whole.ok, qPrintable(whole.describe()));
         const QStringList expected = ixd::column(whole.value, ixd::Path);
-        QVERIFY(expected.size() >= 3);
+        QVERIFY(!expected.isEmpty());
         QStringList paged;
         for (long long from = 0;; from += 2) {
             Reply page = lib_->getIndexByQuery(dataDir_, clause(clauses::searchPage(text.toStdString(), from, 2)));

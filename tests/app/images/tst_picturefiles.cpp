@@ -14,9 +14,12 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <sys/mman.h>
 
@@ -190,10 +193,19 @@ void TestPictureFiles::unreadableFileIsAnError()
     text.write("no picture here");
     text.close();
     PictureFileProvider provider;
+    // Such a file is answered at once, on a pool thread: the pool is held
+    // until the spy listens, or finished() could come before it.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
+    pool.setMaxThreadCount(1);
     for (const QString &missingOrBroken : {path, photo("missing.png")}) {
+        QSemaphore go;
+        pool.start([&go] { go.acquire(); });
         std::unique_ptr<QQuickImageResponse> response(
             provider.requestImageResponse(idOf(pictureImageSource(missingOrBroken)), QSize(0, 90)));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        go.release();
         QVERIFY(finished.wait(5000));
         QVERIFY(!response->errorString().isEmpty());
     }

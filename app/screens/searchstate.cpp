@@ -4,6 +4,8 @@
 
 #include "whenanswered.h"
 
+#include <algorithm>
+
 SearchState::SearchState(QObject *parent)
     : QObject(parent)
     , m_results(new ItemList(this))
@@ -35,7 +37,9 @@ void SearchState::searchquery(const QString &text)
                  [number, text](SearchState *self, std::optional<QList<IDItem>> items) {
                      if (!items || number != self->m_newest)
                          return;
-                     const bool blink = items->size() != self->m_firstPage;
+                     // Compared with the first page shown (pages after it
+                     // followed a full one).
+                     const bool blink = items->size() != std::min<qsizetype>(self->m_results->count(), pageSize);
                      ItemList::More more = self->nextPage(number, text, items->size(), items->size());
                      self->show(std::move(*items), blink, std::move(more));
                  });
@@ -77,7 +81,6 @@ void SearchState::show(QList<IDItem> items, bool blink, ItemList::More more)
         setHidden(true);
         m_reveal.start();
     }
-    m_firstPage = std::min(items.size(), pageSize);
     m_results->setItems(std::move(items), std::move(more));
     emit shown();
 }

@@ -80,6 +80,4 @@ private:
     // The number of the newest search; a completion carrying another is
     // dropped.
     quint64 m_newest = 0;
-    // The size of the first page shown: what a new answer is compared with.
-    qsizetype m_firstPage = 0;
 };

@@ -127,8 +127,9 @@ int main(int argc, char **argv)
                     const QList<IDItem> found =
                         whole ? testsupport::awaitTask(SearchList(index, word.left(n)), 60000)
                               : testsupport::awaitTask(SearchPage(index, word.left(n), 0, SearchState::pageSize), 60000);
-                    (whole ? indexTimes : pageTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
-                    (whole ? text.index : text.page).push_back(double(timer.nsecsElapsed()) / 1e6);
+                    const double ms = double(timer.nsecsElapsed()) / 1e6;
+                    (whole ? indexTimes : pageTimes).push_back(ms);
+                    (whole ? text.index : text.page).push_back(ms);
                     if (whole)
                         text.rows = found.size();
                 }

@@ -109,37 +109,29 @@ struct Reader {
         long long n = 0;
         while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j - i < 18)
             n = n * 10 + (s[j++] - '0');
-        if (j == i || (j < s.size() && (isWordChar(s[j]))))
+        if (j == i || (j < s.size() && isWordChar(s[j])))
             return false;
         i = j;
         value = n;
         return true;
     }
+    bool nextWord(std::string_view w) {
+        blanks();
+        return word(w);
+    }
+    bool nextNumber(long long &value) {
+        blanks();
+        return number(value);
+    }
     // Optional: "ORDER BY id", then "LIMIT n", then "OFFSET m" (a page of
-    // the list in the order of the rows), each followed by blanks.
+    // the list in the order of the rows). False for a tail begun and not
+    // ended so.
     bool pageTail(long long &limit, long long &offset) {
-        const std::size_t at = i;
-        if (word("ORDER")) {
-            blanks();
-            if (!word("BY"))
-                return (i = at, false);
-            blanks();
-            if (!word("id"))
-                return (i = at, false);
-            blanks();
-        }
-        if (word("LIMIT")) {
-            blanks();
-            if (!number(limit))
-                return (i = at, false);
-            blanks();
-            if (word("OFFSET")) {
-                blanks();
-                if (!number(offset))
-                    return (i = at, false);
-                blanks();
-            }
-        }
+        if (nextWord("ORDER") && !(nextWord("BY") && nextWord("id")))
+            return false;
+        if (nextWord("LIMIT") && (!nextNumber(limit) || (nextWord("OFFSET") && !nextNumber(offset))))
+            return false;
+        blanks();
         return true;
     }
     std::optional<std::string> literal() { // '...' with '' inside

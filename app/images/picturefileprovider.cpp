@@ -35,10 +35,15 @@ private:
 
 }
 
+PictureFileProvider::PictureFileProvider(QThreadPool *pool)
+    : m_pool(pool ? pool : QThreadPool::globalInstance())
+{
+}
+
 QQuickImageResponse *PictureFileProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new PictureFileResponse;
-    QThreadPool::globalInstance()->start(
+    m_pool->start(
         [response, path = pathOfImageId(id), requestedSize] { response->decode(path, requestedSize); });
     return response;
 }

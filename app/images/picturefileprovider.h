@@ -6,12 +6,19 @@
 
 #include <QQuickAsyncImageProvider>
 
+class QThreadPool;
+
 // A file that cannot be read or decoded ends its load with an error, so the
-// view shows its broken-glass replacement. Decoding runs on a thread of Qt's
-// global pool, so big pictures decode side by side and never hold up the
-// image loader's thread.
+// view shows its broken-glass replacement. Decoding runs on a thread of the
+// pool given (Qt's global pool unless told otherwise), so big pictures
+// decode side by side and never hold up the image loader's thread. The pool
+// must outlive every answer the provider started.
 class PictureFileProvider : public QQuickAsyncImageProvider
 {
 public:
+    explicit PictureFileProvider(QThreadPool *pool = nullptr);
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+
+private:
+    QThreadPool *m_pool;
 };

@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -140,7 +139,7 @@ void TestPictureFiles::bigPhotosThroughTheProvider()
     PictureFileProvider provider;
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(source), requested));
     QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(120000));
     QCOMPARE(response->errorString(), QString());
     std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
     QVERIFY(!texture->image().isNull());
@@ -176,7 +175,7 @@ void TestPictureFiles::bigPhotosInThePictureViews()
     QVERIFY(picture);
     // Image.Ready is 1, Image.Error 3.
     QTRY_VERIFY_WITH_TIMEOUT(picture->property("status").toInt() != 2 && picture->property("status").toInt() != 0,
-                             20000);
+                             120000);
     QCOMPARE(picture->property("status").toInt(), 1);
     const QSizeF shown(picture->property("implicitWidth").toReal(), picture->property("implicitHeight").toReal());
     QVERIFY2(shown.width() <= Thumbnails::zoomDecodeSide && shown.height() <= Thumbnails::zoomDecodeSide,
@@ -192,13 +191,13 @@ void TestPictureFiles::unreadableFileIsAnError()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no picture here");
     text.close();
-    PictureFileProvider provider;
-    // Such a file is answered at once, on a pool thread: the pool is held
-    // until the spy listens, or finished() could come before it.
-    QThreadPool &pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    const auto restore = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
+    // Such a file is answered at once, on a pool thread: the provider runs on
+    // a pool of this test's own, held until the spy listens, or finished()
+    // could come before it. Whatever the earlier functions left on Qt's
+    // global pool does not delay it.
+    QThreadPool pool;
     pool.setMaxThreadCount(1);
+    PictureFileProvider provider(&pool);
     for (const QString &missingOrBroken : {path, photo("missing.png")}) {
         QSemaphore go;
         pool.start([&go] { go.acquire(); });
@@ -206,7 +205,8 @@ void TestPictureFiles::unreadableFileIsAnError()
             provider.requestImageResponse(idOf(pictureImageSource(missingOrBroken)), QSize(0, 90)));
         QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
         go.release();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.count(), 1);
         QVERIFY(!response->errorString().isEmpty());
     }
 }

@@ -122,7 +122,10 @@ void WindowButtonsState::setWindow(QWindow *window)
 {
     if (m_window == window)
         return;
+    disconnect(m_followState);
     m_window = window;
+    if (window)
+        m_followState = connect(window, &QWindow::windowStateChanged, this, &WindowButtonsState::build);
     emit windowChanged();
     build();
 }

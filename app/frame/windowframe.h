@@ -42,10 +42,10 @@ public:
 };
 
 // The state of one row of window buttons. The maximise-or-restore button
-// shows the window state as it was when the buttons were built; a state
-// changed elsewhere (a double click on the move area, a shortcut of the
-// window manager) is not followed. Pressing the button toggles the real
-// state and the icon follows.
+// shows the window's state, also when it changed elsewhere (a double click on
+// the move area, a shortcut of the window manager). Pressing the button
+// toggles the real state; the icon shows the state asked for at once and
+// then follows what the window manager made of it.
 class WindowButtonsState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -76,6 +76,7 @@ private:
     void setMaximized(bool maximized);
 
     QPointer<QWindow> m_window;
+    QMetaObject::Connection m_followState;
     bool m_maximized = false;
     bool m_complete = false;
 };

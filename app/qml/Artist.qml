@@ -57,42 +57,60 @@ Item {
             objectName: "albumDetail"
             anchors { left: parent.left; right: parent.right; top: stripBox.bottom; bottom: parent.bottom }
 
-            // The information panel; its content may overflow it.
+            // The information panel: the album's heading, its cover and the
+            // caption, 29 in from either side. The cover is 399 square where
+            // the panel has room for it, and smaller where it has not, so it
+            // never runs under the track list or past the window's bottom.
             Item {
                 id: info
                 objectName: "albumInfo"
                 width: artist.desktop ? 400 : 200
                 height: parent.height
+                clip: true
                 Behavior on width { NumberAnimation { duration: 300 } }
+
+                readonly property real coverSide:
+                    Math.max(0, Math.min(399, width - 58, height - heading.height - 20 - caption.height))
 
                 Column {
                     x: 29
+                    width: info.width - 58
                     spacing: 0
-                    Text {
-                        objectName: "albumHeading"
-                        text: artistState.current.ixd.album
-                        color: "white"
-                        font.family: "Jost"
-                        font.pixelSize: 20
-                        font.weight: 700
-                    }
-                    Text {
-                        text: artistState.current.ixd.albumArtist
-                        color: "white"
-                        font.family: "Jost"
-                        font.pixelSize: 14
-                    }
-                    Text {
-                        text: artistState.current.ixd.detail
-                        color: "white"
-                        font.family: "Jost"
-                        font.pixelSize: 14
+                    Column {
+                        id: heading
+                        width: parent.width
+                        Text {
+                            objectName: "albumHeading"
+                            width: parent.width
+                            text: artistState.current.ixd.album
+                            color: "white"
+                            elide: Text.ElideRight
+                            font.family: "Jost"
+                            font.pixelSize: 20
+                            font.weight: 700
+                        }
+                        Text {
+                            width: parent.width
+                            text: artistState.current.ixd.albumArtist
+                            color: "white"
+                            elide: Text.ElideRight
+                            font.family: "Jost"
+                            font.pixelSize: 14
+                        }
+                        Text {
+                            width: parent.width
+                            text: artistState.current.ixd.detail
+                            color: "white"
+                            elide: Text.ElideRight
+                            font.family: "Jost"
+                            font.pixelSize: 14
+                        }
                     }
                     Item { width: 1; height: 20 }
                     ShowerImage {
                         objectName: "albumCover"
-                        width: 399
-                        height: 399
+                        width: info.coverSide
+                        height: info.coverSide
                         shower: artistState.current.shower
                         decodeHeight: 399
                         draggable: true
@@ -100,11 +118,13 @@ Item {
                         TapHandler { onTapped: artistState.play() }
                     }
                     Text {
+                        id: caption
                         objectName: "albumCaption"
-                        width: 399
+                        width: info.coverSide
                         text: artistState.caption
                         color: "#b2ffffff"
                         horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
                         font.family: "Jost"
                         font.pixelSize: 14
                     }

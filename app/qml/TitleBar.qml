@@ -2,26 +2,18 @@ import QtQuick
 import Vorlane
 
 // The title bar: the move area over all free width (drag moves the window,
-// double click maximises or restores it), a 12-pixel gap that is not part of
-// it, and the window buttons, all aligned to the top edge.
+// double click maximises or restores it, wherever the page beneath has no
+// control of its own), a 12-pixel gap that is not part of it, and the window
+// buttons, all aligned to the top edge.
 Item {
     id: bar
     height: 50
 
-    Item {
+    WindowMoveArea {
         id: moveArea
         objectName: "moveArea"
         anchors { left: parent.left; top: parent.top; right: gap.left }
         height: 50
-
-        DragHandler {
-            id: mover
-            target: null
-            onActiveChanged: if (active) WindowFrame.startMove(bar.Window.window, mover.centroid.device)
-        }
-        TapHandler {
-            onDoubleTapped: WindowFrame.maximizeOrRestore(bar.Window.window)
-        }
     }
 
     // dragtarget: draws nothing, takes no part in moving.

@@ -8,7 +8,7 @@ import Vorlane
 // item has a title. With fullTop the preview opens the player page and the
 // lyric line the text view; without, both go back.
 Item {
-    id: top
+    id: header
 
     property bool fullTop: true
 
@@ -64,7 +64,7 @@ Item {
         // leaves the player page, and the picture stays as it is.
         MouseArea {
             anchors.fill: parent
-            onClicked: Player.previewTapped(top.fullTop, playerPage)
+            onClicked: Player.previewTapped(header.fullTop, playerPage)
             onWheel: (wheel) => wheel.accepted = true
         }
     }
@@ -73,8 +73,8 @@ Item {
         id: nowPlaying
         objectName: "nowPlaying"
         x: preview.width
-        width: top.width - x
-        height: top.height
+        width: header.width - x
+        height: header.height
         opacity: Player.nowShown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
@@ -91,10 +91,16 @@ Item {
                     objectName: "lyricLine"
                     x: 20
                     y: 0
-                    width: Math.min(top.width - 200, nowPlaying.width - 40)
+                    width: Math.min(header.width - 200, nowPlaying.width - 40)
+                    // Below the title bar, which takes the presses on the
+                    // header's top 50 pixels (a drag there moves the window).
                     // The text view page is named by its file: it holds a main
                     // page, and with it a header, so the header cannot hold it.
-                    TapHandler { onTapped: Player.lyricTapped(top.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
+                    Item {
+                        objectName: "lyricTapArea"
+                        anchors { fill: parent; topMargin: 50 }
+                        TapHandler { onTapped: Player.lyricTapped(header.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
+                    }
                 }
 
                 PlayerSlider {

@@ -102,7 +102,9 @@ FocusScope {
     Loader {
         id: searchDialog
         active: false
-        sourceComponent: SearchDialog {}
+        // Closed, the dialog gives the keys back to the page, so Ctrl+F
+        // opens it again.
+        sourceComponent: SearchDialog { onClosed: vorlane.forceActiveFocus() }
     }
 
     Component {

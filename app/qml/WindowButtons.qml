@@ -1,9 +1,8 @@
 import QtQuick
 import Vorlane
 
-// Minimise, maximise-or-restore (the icon shows the state when the buttons
-// were built, and follows the button's own presses) and close (ends the
-// process at once).
+// Minimise, maximise-or-restore (the icon follows the window's state,
+// however it changed) and close (ends the process at once).
 Row {
     id: buttons
 

@@ -30,7 +30,7 @@ private slots:
     void initTestCase();
     void init();
     void screenshotOfTheHomeLayout();
-    void doubleClickMaximisesAndTheButtonRestores();
+    void doubleClickMaximisesAndTheButtonFollows();
     void closeButtonCallsTheCloseAction();
     void edgeResizes();
     void minimiseButtonMinimises();
@@ -169,7 +169,7 @@ void TestWindowFrame::moveAreaMoves()
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
 }
 
-void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
+void TestWindowFrame::doubleClickMaximisesAndTheButtonFollows()
 {
     QVERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
     QQuickItem *maximize = item("maximizeButton");
@@ -180,17 +180,17 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
     QTRY_COMPARE(m_window->width(), m_window->screen()->availableGeometry().width());
-    // The button keeps the icon of the state it was built with.
-    QCOMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
+    // The button follows the state changed outside it.
+    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("restore"));
 
-    // Pressing it still toggles the real state: the window is restored.
+    // Pressing it restores the window.
     waitForLayout();
     const QPoint button = globalCentre("maximizeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
     QTRY_VERIFY(m_window->height() < m_window->screen()->availableGeometry().height());
-    QCOMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
+    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
 
     // And pressed again it maximises, and its icon follows.
     waitForLayout();
@@ -198,7 +198,7 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonRestores()
     xdotool({"mousemove", QString::number(again.x()), QString::number(again.y())});
     xdotool({"click", "1"});
     QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
-    QCOMPARE(maximize->property("glyph").toString(), QStringLiteral("restore"));
+    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("restore"));
 }
 
 void TestWindowFrame::closeButtonCallsTheCloseAction()

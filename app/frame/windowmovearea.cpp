@@ -1,0 +1,87 @@
+#include "windowmovearea.h"
+
+#include "windowframe.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QStyleHints>
+
+namespace {
+
+// Whether an item or a handler took the press of the event's point.
+bool pressTaken(const QMouseEvent *event)
+{
+    return event->pointCount() > 0 && event->exclusiveGrabber(event->points().first()) != nullptr;
+}
+
+}
+
+WindowMoveArea::WindowMoveArea(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    // A parent given here already placed the item in its scene, before this
+    // class's itemChange could see it.
+    m_window = window();
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool WindowMoveArea::covers(const QPointF &scenePosition) const
+{
+    return isVisible() && isEnabled() && contains(mapFromScene(scenePosition));
+}
+
+bool WindowMoveArea::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        // Delivered after this filter: whether anything takes it is known
+        // by the first movement.
+        if (mouse->button() == Qt::LeftButton && covers(mouse->scenePosition()))
+            m_pressedAt = mouse->scenePosition();
+        else
+            m_pressedAt.reset();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressedAt || !(mouse->buttons() & Qt::LeftButton) || pressTaken(mouse))
+            break;
+        if ((mouse->scenePosition() - *m_pressedAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+            break;
+        m_pressedAt.reset();
+        WindowFrame::startMove(m_window, const_cast<QPointingDevice *>(mouse->pointingDevice()));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressedAt.reset();
+        break;
+    case QEvent::MouseButtonDblClick: {
+        // Sent after the second press was delivered.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && covers(mouse->scenePosition()) && !pressTaken(mouse)) {
+            m_pressedAt.reset();
+            WindowFrame::maximizeOrRestore(m_window);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QQuickItem::eventFilter(watched, event);
+}
+
+void WindowMoveArea::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = value.window;
+        m_pressedAt.reset();
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+    QQuickItem::itemChange(change, value);
+}

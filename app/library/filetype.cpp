@@ -67,6 +67,18 @@ FileType TypeFile::classify(const QString &path)
     return FileType::Unknown;
 }
 
+bool TypeFile::isSound(const QString &path)
+{
+    if (classify(path) != FileType::Extra)
+        return false;
+    const QStringList &extensions = extraExtension();
+    for (int i = 0; i < extensions.size(); ++i) {
+        if (path.endsWith(extensions.at(i), Qt::CaseSensitive))
+            return i < audioExtensionCount;
+    }
+    return false;
+}
+
 TypeFile::TypeFile(QString path)
     : m_path(std::move(path))
     , m_type(classify(m_path))

@@ -39,6 +39,10 @@ public:
     // A plain, case-sensitive test of the end of the path text: no dot is
     // required before the extension and nothing is lower-cased.
     static FileType classify(const QString &path);
+    // Whether the path is of the Extra class by an audio extension (the
+    // first of the extensions it ends with, as classify tests them): a sound
+    // file, which has no picture to play but its cover.
+    static bool isSound(const QString &path);
 
 private:
     QString m_path;

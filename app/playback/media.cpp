@@ -21,6 +21,10 @@ Media::Media(QObject *parent)
     connect(&m_session, &PlayerSession::videoSurfaceChanged, this, &Media::videoSurfaceChanged);
     connect(&m_session, &PlayerSession::ended, &m_list, &Playlist::noteEnd);
     connect(&m_session, &PlayerSession::aspectRatioChanged, this, [this] {
+        // A sound file's cover keeps its square; the size reported last is
+        // that of a video opened before.
+        if (m_nowShowing.hasCover())
+            return;
         NowShowing showing = m_nowShowing;
         showing.aspectRatio = m_session.aspectRatio();
         setNowShowing(showing);
@@ -53,7 +57,7 @@ void Media::loadShow(const Shower &shower)
     m_list.clear();
     // The shower's picture stands for the item until its record arrives.
     setNowPlaying({blanko().ixd, shower});
-    setNowShowing({NowShowing::Kind::Picture, shower.provider, 1.0});
+    setNowShowing({NowShowing::Kind::Picture, shower.provider, 1.0, {}});
     open(shower.path);
 }
 
@@ -107,7 +111,7 @@ QCoro::Task<void> Media::_loadMedia(QString path)
         m_session.Stop();
         m_session.setPlaying(false);
         m_holdPaused = true;
-        setNowShowing({NowShowing::Kind::ZoomablePicture, picture, 1.0});
+        setNowShowing({NowShowing::Kind::ZoomablePicture, picture, 1.0, {}});
         co_return;
     }
 
@@ -117,7 +121,11 @@ QCoro::Task<void> Media::_loadMedia(QString path)
         m_holdPaused = false;
     MPVController *controller = m_session.beginMedia();
     leave(QStringLiteral("playing %1").arg(path), controller->open(path, !m_holdPaused));
-    setNowShowing({NowShowing::Kind::Video, {}, controller->aspectRatio()});
+    // A sound file shows its cover, in a square, where a video would play.
+    if (TypeFile::isSound(path))
+        setNowShowing({NowShowing::Kind::Video, {}, 1.0, TypeFile(path).ReadImage()});
+    else
+        setNowShowing({NowShowing::Kind::Video, {}, controller->aspectRatio(), {}});
     setControlsShown(true);
 
     if (!RequestMetadata)

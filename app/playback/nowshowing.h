@@ -18,6 +18,11 @@ struct NowShowing {
     Q_PROPERTY(bool video READ isVideo)
     // The picture's source (index pictures or files); empty for the video.
     Q_PROPERTY(QUrl source MEMBER source)
+    // With the video of a sound file: its cover (the index's picture of the
+    // file, as its card shows it), shown in place of the video, which has
+    // no picture. Empty otherwise.
+    Q_PROPERTY(QUrl cover MEMBER cover)
+    Q_PROPERTY(bool hasCover READ hasCover)
     Q_PROPERTY(double aspectRatio MEMBER aspectRatio)
     // The ratio to lay the view out with: one that is not a number or not
     // above 0 counts as 1.
@@ -28,18 +33,20 @@ public:
     Kind kind = Kind::None;
     QUrl source;
     double aspectRatio = 1.0;
+    QUrl cover;
 
     bool isEmpty() const { return kind == Kind::None; }
     bool isPicture() const { return kind == Kind::Picture; }
     bool isZoomable() const { return kind == Kind::ZoomablePicture; }
     bool isVideo() const { return kind == Kind::Video; }
+    bool hasCover() const { return !cover.isEmpty(); }
     double shownAspectRatio() const { return std::isfinite(aspectRatio) && aspectRatio > 0 ? aspectRatio : 1.0; }
 
     friend bool operator==(const NowShowing &a, const NowShowing &b)
     {
         // NaN ratios compare equal to each other: republishing one is no change.
         const bool sameRatio = a.aspectRatio == b.aspectRatio || (std::isnan(a.aspectRatio) && std::isnan(b.aspectRatio));
-        return a.kind == b.kind && a.source == b.source && sameRatio;
+        return a.kind == b.kind && a.source == b.source && sameRatio && a.cover == b.cover;
     }
 };
 

@@ -1,7 +1,8 @@
 import QtQuick
 import Vorlane
 
-// The player's video, letterboxed on black, with the buffering cue over it.
+// The player's video, letterboxed on black (a sound file's cover in its
+// place), with the buffering cue over it.
 // `surface` is the player's one video surface; this view draws its
 // texture, so every place that shows the video shares one render. A host
 // that fills the window with this view and lays nothing opaque over it sets
@@ -32,6 +33,18 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
         height: width / Media.playerVideoView.shownAspectRatio
+    }
+
+    // A sound file has no picture to play: its cover stands in its place,
+    // the picture its card shows.
+    Image {
+        objectName: "soundCover"
+        visible: Media.playerVideoView.hasCover
+        anchors.fill: parent
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+        sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
+        source: visible ? Media.playerVideoView.cover : ""
     }
 
     // The buffering cue: while a file starts, its picture stands in for the

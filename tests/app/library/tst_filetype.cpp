@@ -12,6 +12,8 @@ private slots:
     void classify_data();
     void classify();
     void extensionLists();
+    void isSound_data();
+    void isSound();
     void imageSourceFollowsClass_data();
     void imageSourceFollowsClass();
     void blankItem();
@@ -53,6 +55,29 @@ void TestFileType::classify()
     const TypeFile file(path);
     QCOMPARE(toString(file.type()), toString(type));
     QCOMPARE(file.path(), path);
+}
+
+void TestFileType::isSound_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("mp3") << "/m/song.mp3" << true;
+    QTest::newRow("flac") << "/m/song.flac" << true;
+    QTest::newRow("first audio entry") << "a.aac" << true;
+    QTest::newRow("last audio entry") << "a.xm" << true;
+    QTest::newRow("first video entry") << "a.3g2" << false;
+    QTest::newRow("mp4 video") << "/v/film.mp4" << false;
+    QTest::newRow("mkv video") << "/v/film.mkv" << false;
+    QTest::newRow("picture") << "/p/photo.jpg" << false;
+    QTest::newRow("upper-case song: no class") << "/m/Song.MP3" << false;
+    QTest::newRow("text") << "/d/notes.txt" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestFileType::isSound()
+{
+    QFETCH(QString, path);
+    QTEST(TypeFile::isSound(path), "sound");
 }
 
 void TestFileType::extensionLists()

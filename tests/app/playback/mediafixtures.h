@@ -43,6 +43,20 @@ inline QString picture(const QTemporaryDir &dir, const QString &name, const QStr
     return path;
 }
 
+// A sine tone of `seconds` as MP3 with a front cover of one colour in its
+// tags (ID3v2 APIC).
+inline QString toneWithCover(const QTemporaryDir &dir, const QString &name, double seconds, const QString &colour)
+{
+    const QString cover = picture(dir, name + QStringLiteral(".cover.png"), colour);
+    const QString path = dir.filePath(name);
+    if (cover.isEmpty()
+        || !ffmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-i", cover,
+                    "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "png", "-id3v2_version", "3",
+                    "-disposition:v", "attached_pic", "-metadata:s:v", "comment=Cover (front)", path}))
+        return {};
+    return path;
+}
+
 // A silent video whose top half is red and bottom half blue, `width` x
 // `height`, lasting `seconds`.
 inline QString video(const QTemporaryDir &dir, const QString &name, int width, int height, double seconds)

@@ -34,6 +34,8 @@ private slots:
     void playerPageShowsVideoAndControls();
     void headerTakesTheVideoBack();
     void openedPictureZoomsOnThePlayerPage();
+    void soundShowsItsCover_data();
+    void soundShowsItsCover();
 
 private:
     // What the window shows on the screen: the player page may draw video
@@ -175,6 +177,44 @@ void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
     QGuiApplication::sendEvent(m_window, &event);
     QTRY_VERIFY(view->property("zoom").toReal() > 1.0);
     saveShot("player-page-picture.png");
+}
+
+void TestPlayerScreen::soundShowsItsCover_data()
+{
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<QColor>("cover");
+    QVERIFY(QDir(m_dir.path()).mkpath("album"));
+    QTest::newRow("a cover in the tags")
+        << fixtures::toneWithCover(m_dir, "tagged.mp3", 20, "lime") << QColor(Qt::green);
+    // Most libraries keep the cover beside the songs rather than in them.
+    const QString folderPicture = fixtures::picture(m_dir, "album/cover.jpg", "yellow");
+    QVERIFY(!folderPicture.isEmpty());
+    QTest::newRow("a cover beside it") << fixtures::tone(m_dir, "album/plain.mp3", 20) << QColor(Qt::yellow);
+}
+
+// A song has no picture to play: the header's preview and the player page
+// show its cover, the picture its card shows.
+void TestPlayerScreen::soundShowsItsCover()
+{
+    QFETCH(QString, song);
+    QFETCH(QColor, cover);
+    QVERIFY(!song.isEmpty());
+    while (m_navigation->depth() > 1)
+        m_navigation->goback();
+    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    // Opened after a picture, it stays paused: what shows is the same.
+    m_media->loadMedia(song);
+
+    QQuickItem *preview = find("preview");
+    QVERIFY(preview);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->width(), 150.0, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({75, 75})), cover), timeout);
+
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 100}).toPoint());
+    QTRY_COMPARE(m_navigation->depth(), 2);
+    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 300}), cover), timeout);
+    saveShot(QStringLiteral("player-page-cover-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# What a user clicks, by mouse and keys, on the real program: the header's
+# lyric line opens the text view, a line of it seeks there, its edit button
+# opens the editor and cancel leaves it, each back button goes back (the
+# sub-page's, the player page's, the settings page's), the preview opens the
+# player page, Ctrl+F opens search again after the dialog was closed, a
+# search result plays, an album card's artist link opens the artist page and
+# a double click on the title strip maximises and restores the window. Each
+# step is checked in the program's item report (what the window draws).
+# Usage: clicks.sh path/to/vorlane [screenshot dir]   (on an X display with a
+# window manager: see tests/with-display.sh)
+set -uo pipefail
+bin=$(realpath "${1:?usage: clicks.sh path/to/vorlane [screenshot dir]}")
+shots=${2:-$(mktemp -d)}
+mkdir -p "$shots"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/program.sh"
+need_handoff_port
+
+# A small library: one album of two tagged songs, the first with a lyric
+# beside it.
+music=$HOME/Music
+album="$music/Anna Test/Blue Fields"
+mkdir -p "$album" "$XDG_CONFIG_HOME"
+cat >"$XDG_CONFIG_HOME/user-dirs.dirs" <<'DIRS'
+XDG_MUSIC_DIR="$HOME/Music"
+XDG_PICTURES_DIR="$HOME/Pictures"
+XDG_VIDEOS_DIR="$HOME/Videos"
+DIRS
+tagged_song() {
+  ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=90" -metadata "title=$2" -metadata "artist=Anna Test" \
+    -metadata "album=Blue Fields" -metadata "album_artist=Anna Test" -metadata "date=2024" -metadata "track=$3" "$1"
+}
+tagged_song "$album/01 First.mp3" "First Song" 1 && tagged_song "$album/02 Second.mp3" "Second Song" 2 \
+  || { echo "FAIL: the songs could not be made"; exit 1; }
+printf '[00:00.00]Opening words\n[00:20.00]Middle words\n[00:40.00]Closing words\n' >"$album/01 First.lrc"
+
+items() { python3 "$here/items.py" "$report" "$@"; }
+# A new item report of the program; false when none comes.
+refresh() {
+  rm -f "$report"
+  kill -USR1 "$app" 2>/dev/null || return 1
+  for _ in $(seq 300); do [ -s "$report" ] && return 0; sleep 0.1; done
+  return 1
+}
+# Waits (at most 30 s) until the window draws an item named $1 (showing $2).
+appears() { for _ in $(seq 60); do refresh && items has "$@" && return 0; sleep 0.4; done; return 1; }
+# Waits (at most 30 s) until it draws none.
+goes() { for _ in $(seq 60); do refresh && ! items has "$@" && return 0; sleep 0.4; done; return 1; }
+# Clicks the centre of the item named $1 (showing $2).
+click() {
+  local at
+  refresh && at=$(items centre "$@") || { fail "nothing named $1 ${2:-} to click"; return 1; }
+  xdotool mousemove $at click 1
+}
+# Checks that after step $1 the window draws the item named $2 ($3).
+expect() { local step=$1; shift; appears "$@" && pass "$step" || fail "$step: no $* ($(texts "$app" | tr '\n' '|'))"; }
+expect_gone() { local step=$1; shift; goes "$@" && pass "$step" || fail "$step: $* still drawn"; }
+shot() { import -window root "$shots/clicks-$1.png"; }
+
+"$bin" "$album/01 First.mp3" >"$work/out" 2>"$work/err" &
+app=$!; pids+=("$app")
+id=$(window_of "$app" Vorlane) || { echo "FAIL: no vorlane window"; cat "$work/err"; exit 1; }
+xdotool windowmove --sync "$id" 0 0
+expect "the song plays with its lyric" lineText "Opening words"
+
+# The header's lyric line: the text view, where a line seeks.
+click lyricTapArea
+expect "the lyric line opens the text view" lyricLines
+shot textview
+click lyricLines "Closing words"
+for _ in $(seq 100); do p=$(position "$app"); [ -n "$p" ] && [ "$p" -ge 40 ] && break; sleep 0.3; done
+[ -n "$p" ] && [ "$p" -ge 40 ] && pass "a line of the text view seeks to it ($p s)" || fail "no seek to the line: at '$p' s"
+click editLyric
+expect "the edit button opens the editor" lyricEditor
+shot editor
+click cancelEdit
+expect "cancel goes back to the text view" lyricLines
+click sideBackButton
+expect "the sub-page's back button goes home" tabBar
+
+# The preview: the player page, and its back button.
+click preview
+expect "the preview opens the player page" videoScreen
+# Its back bar shows while the pointer moves.
+xdotool mousemove 300 300 mousemove 40 30
+expect "the player page's back bar shows" playerBackButton
+click playerBackButton
+expect_gone "the player page's back button goes back" videoScreen
+expect "home again" tabBar
+
+# Search: Ctrl+F, closed, Ctrl+F again; a result plays.
+xdotool key ctrl+f
+expect "Ctrl+F opens search" searchField
+xdotool key Escape
+expect_gone "Escape closes search" searchField
+xdotool key ctrl+f
+expect "Ctrl+F opens search again after it was closed" searchField
+xdotool type --delay 60 "Second"
+expect "search finds the song" searchResults "Second Song"
+shot search
+click songThumbnail "Second Song"
+expect "a search result plays" lineTitle "Second Song"
+xdotool key Escape
+expect_gone "search closed" searchField
+click searchButton
+expect "the search button opens search" searchField
+xdotool key Escape
+expect_gone "search closed again" searchField
+
+# Settings and its back button.
+click settingsButton
+expect "the settings button opens settings" backButton "Settings"
+shot settings
+click backButton
+expect "the settings page's back button goes back" tabBar
+
+# An album card's artist link: the artist page.
+click tab1
+expect "the albums tab shows the album" artistLink "Anna Test"
+click artistLink "Anna Test"
+expect "the artist link opens the artist page" albumHeading "Blue Fields"
+shot artist
+click sideBackButton
+expect "the artist page's back button goes back" tabBar
+
+# The title strip: a double click maximises, another restores.
+before=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+xdotool mousemove 700 20 click --repeat 2 --delay 80 1
+for _ in $(seq 100); do refresh && [ "$(items size)" != "${before/x/ }" ] && break; sleep 0.3; done
+size=$(items size)
+screen=$(xdotool getdisplaygeometry)
+[ "$size" = "$screen" ] && pass "a double click on the title strip maximises ($size)" \
+  || fail "not maximised by the double click: $size on a $screen screen"
+xdotool mousemove 700 20 click --repeat 2 --delay 80 1
+for _ in $(seq 100); do refresh && [ "$(items size)" = "${before/x/ }" ] && break; sleep 0.3; done
+[ "$(items size)" = "${before/x/ }" ] && pass "another double click restores it" || fail "not restored: $(items size)"
+
+if program_errors "$work/err" | grep -qi "error\|TypeError\|ReferenceError\|Cannot read"; then
+  fail "the program reported errors: $(program_errors "$work/err" | grep -i "error\|Cannot read" | head -5 | tr '\n' '|')"
+fi
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -7,17 +7,12 @@
 #include <QWheelEvent>
 
 HoverlayState::HoverlayState(QQuickItem *parent)
-    : QQuickItem(parent)
+    : WindowEventItem(parent)
     , m_hideAfter(Overlays::defaultHideAfter)
 {
     m_hideTimer.setSingleShot(true);
     m_hideTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_hideTimer, &QTimer::timeout, this, &HoverlayState::hideTimerFired);
-    // A parent given here already placed the item in its scene, before this
-    // class's itemChange could see it.
-    m_window = window();
-    if (m_window)
-        m_window->installEventFilter(this);
 }
 
 void HoverlayState::setOverlays(Overlays *overlays)
@@ -66,12 +61,7 @@ void HoverlayState::setShown(bool shown)
     emit shownChanged();
 }
 
-bool HoverlayState::covers(const QPointF &scenePosition) const
-{
-    return isVisible() && contains(mapFromScene(scenePosition));
-}
-
-bool HoverlayState::eventFilter(QObject *watched, QEvent *event)
+void HoverlayState::windowEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
@@ -85,17 +75,4 @@ bool HoverlayState::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QQuickItem::eventFilter(watched, event);
-}
-
-void HoverlayState::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemSceneChange) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = value.window;
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
-    QQuickItem::itemChange(change, value);
 }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <QPointer>
-#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include "overlays.h"
+#include "windoweventitem.h"
 
 // The state of one Hoverlay. Placed over the Hoverlay's whole area, it
 // watches its window's pointer events (movement with or without a button
@@ -20,7 +20,7 @@
 //     after which keepOverlay is cleared;
 //   - otherwise: shown := false (the view fades out over fadeDuration).
 // It starts hidden; the timer dies with the item. UI thread only.
-class HoverlayState : public QQuickItem
+class HoverlayState : public WindowEventItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,18 +47,15 @@ signals:
     void overlaysChanged();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void windowEvent(QEvent *event) override;
 
 private:
     void startTimer();
     void hideTimerFired();
     void setShown(bool shown);
-    bool covers(const QPointF &scenePosition) const;
 
     bool m_shown = false;
     int m_hideAfter;
     QTimer m_hideTimer;
-    QPointer<QQuickWindow> m_window;
     QPointer<Overlays> m_overlays;
 };

@@ -18,28 +18,18 @@ bool pressTaken(const QMouseEvent *event)
 }
 
 WindowMoveArea::WindowMoveArea(QQuickItem *parent)
-    : QQuickItem(parent)
+    : WindowEventItem(parent)
 {
-    // A parent given here already placed the item in its scene, before this
-    // class's itemChange could see it.
-    m_window = window();
-    if (m_window)
-        m_window->installEventFilter(this);
 }
 
-bool WindowMoveArea::covers(const QPointF &scenePosition) const
-{
-    return isVisible() && isEnabled() && contains(mapFromScene(scenePosition));
-}
-
-bool WindowMoveArea::eventFilter(QObject *watched, QEvent *event)
+void WindowMoveArea::windowEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // Delivered after this filter: whether anything takes it is known
         // by the first movement.
-        if (mouse->button() == Qt::LeftButton && covers(mouse->scenePosition()))
+        if (mouse->button() == Qt::LeftButton && takes(mouse->scenePosition()))
             m_pressedAt = mouse->scenePosition();
         else
             m_pressedAt.reset();
@@ -52,7 +42,7 @@ bool WindowMoveArea::eventFilter(QObject *watched, QEvent *event)
         if ((mouse->scenePosition() - *m_pressedAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
             break;
         m_pressedAt.reset();
-        WindowFrame::startMove(m_window, const_cast<QPointingDevice *>(mouse->pointingDevice()));
+        WindowFrame::startMove(watchedWindow(), const_cast<QPointingDevice *>(mouse->pointingDevice()));
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -61,27 +51,13 @@ bool WindowMoveArea::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: {
         // Sent after the second press was delivered.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && covers(mouse->scenePosition()) && !pressTaken(mouse)) {
+        if (mouse->button() == Qt::LeftButton && takes(mouse->scenePosition()) && !pressTaken(mouse)) {
             m_pressedAt.reset();
-            WindowFrame::maximizeOrRestore(m_window);
+            WindowFrame::maximizeOrRestore(watchedWindow());
         }
         break;
     }
     default:
         break;
     }
-    return QQuickItem::eventFilter(watched, event);
-}
-
-void WindowMoveArea::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemSceneChange) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = value.window;
-        m_pressedAt.reset();
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
-    QQuickItem::itemChange(change, value);
 }

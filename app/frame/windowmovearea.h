@@ -1,11 +1,12 @@
 // The title bar's move area.
 #pragma once
 
+#include "windoweventitem.h"
+
 #include <QPointF>
-#include <QPointer>
-#include <optional>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // Dragging in its area moves the window and a double click maximises or
 // restores it, but only where nothing else takes the press: a control that
@@ -13,7 +14,7 @@
 // keeps its clicks. It watches its window's events without taking any (so it
 // draws nothing and grabs nothing); whether the press was taken is read from
 // the pointer's grab after Qt Quick has delivered it. UI thread only.
-class WindowMoveArea : public QQuickItem
+class WindowMoveArea : public WindowEventItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,13 +22,12 @@ public:
     explicit WindowMoveArea(QQuickItem *parent = nullptr);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void windowEvent(QEvent *event) override;
+    void windowReplaced() override { m_pressedAt.reset(); }
 
 private:
-    bool covers(const QPointF &scenePosition) const;
+    bool takes(const QPointF &scenePosition) const { return isEnabled() && covers(scenePosition); }
 
-    QPointer<QQuickWindow> m_window;
     // Where the left button went down in the area; unset otherwise.
     std::optional<QPointF> m_pressedAt;
 };

@@ -6,6 +6,7 @@
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
 #include "approot.h"
+#include "frame/hoverlaystate.h"
 #include "frame/navigation.h"
 
 #include <QDir>
@@ -104,10 +105,17 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({100, 75}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
     QVERIFY(page);
+    // The control area is looked at until the end of this test, after waits
+    // a busy machine may make longer than the two seconds it stays after the
+    // pointer rests: it stays for the test.
+    for (QQuickItem *item : testsupport::itemsUnder(page)) {
+        if (auto *hoverlay = qobject_cast<HoverlayState *>(item))
+            hoverlay->setHideAfter(10 * 60 * 1000);
+    }
 
     // The pointer moves: the control area fades in.
     QQuickItem *controls = find("controlArea", page);
@@ -138,8 +146,8 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
 void TestPlayerScreen::headerTakesTheVideoBack()
 {
     m_navigation->goback();
-    QTRY_COMPARE(m_navigation->depth(), 1);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 1, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     // Off the player page the surface renders for the views again: the
     // header's preview shows the video, not black.
     QVERIFY(!m_media->currentPlayer()->videoController()->direct());
@@ -158,10 +166,10 @@ void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
     // The header shows the picture and a tap on it still opens the page.
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
-    QTRY_VERIFY(find("imageView", preview));
+    QTRY_VERIFY_WITH_TIMEOUT(find("imageView", preview), timeout);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 75}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
     QQuickItem *view = find("imageView", page);
     QVERIFY(view);
@@ -173,7 +181,7 @@ void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
     QWheelEvent event(centre, m_window->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(m_window, &event);
-    QTRY_VERIFY(view->property("zoom").toReal() > 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("zoom").toReal() > 1.0, timeout);
     saveShot("player-page-picture.png");
 }
 

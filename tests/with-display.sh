@@ -23,8 +23,9 @@ poll() {
 
 # The server picks a free display itself and writes its number once it takes
 # connections: no other run choosing a number at the same time can take the
-# same one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
+# same one. It keeps running when its last client goes (the checks below come
+# and go before the window manager comes).
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 numbered() { [ -s "$dir/display" ] || ! kill -0 "$server" 2>/dev/null; }
 if ! poll 60 numbered || [ ! -s "$dir/display" ]; then
@@ -35,7 +36,7 @@ fi
 export DISPLAY=:$(head -n 1 "$dir/display")
 unset XAUTHORITY
 
-openbox >/dev/null 2>&1 &
+openbox >"$dir/wm.log" 2>&1 &
 wm=$!
 # The window manager has taken the screen once it names its check window on
 # the root (xprop succeeds without it too, saying "not found"). One that does
@@ -44,6 +45,7 @@ managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window i
 up() { managed || ! kill -0 "$wm" 2>/dev/null; }
 if ! poll 60 up || ! managed; then
   echo "with-display.sh: the window manager did not take the screen" >&2
+  cat "$dir/wm.log" >&2
   exit 1
 fi
 

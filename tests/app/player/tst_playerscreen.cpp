@@ -41,6 +41,15 @@ private:
     // straight into the window, which a scene grab would not contain.
     QImage shown() { return m_window->screen()->grabWindow(m_window->winId()).toImage(); }
     QColor pixel(QPointF at) { return shown().pixelColor(at.toPoint()); }
+    // Whether the window comes to show a colour near `color` at `at` (with
+    // `unlike`, one not near it), taken from the first look that shows it:
+    // as the video starts to be drawn straight into the window, or stops,
+    // the window may show a frame or two without it, which a look again
+    // right after could meet.
+    bool comesToShow(QPointF at, QColor color, bool unlike = false)
+    {
+        return QTest::qWaitFor([&] { return near(pixel(at), color) != unlike; }, timeout);
+    }
     QQuickItem *find(const char *name, QQuickItem *in = nullptr);
     void saveShot(const QString &name);
 
@@ -90,8 +99,8 @@ void TestPlayerScreen::headerShowsTheVideo()
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->width(), 200.0, timeout);
     const QPointF top = preview->mapToScene({100, 30}), bottom = preview->mapToScene({100, 120});
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(top), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(bottom), Qt::blue), timeout);
+    QVERIFY(comesToShow(top, Qt::red));
+    QVERIFY(comesToShow(bottom, Qt::blue));
 
     // The timer counts: the header shows a running time.
     QQuickItem *slider = find("playerSlider");
@@ -128,8 +137,8 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
 
     // 1280 x 800 letterboxed 4:3: the video is 1067 wide, red above the
     // middle; the area above the controls shows it.
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 150}), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
+    QVERIFY(comesToShow({640, 150}, Qt::red));
+    QVERIFY(comesToShow({640, 150}, Qt::black, true));
     // The settled page has the video drawn straight into the window.
     QVERIFY(m_media->currentPlayer()->videoController()->direct());
     saveShot("player-page-overlay.png");
@@ -140,7 +149,7 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QQuickItem *button = find("playPause", page);
     QVERIFY(button);
     const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(centre), Qt::white), timeout);
+    QVERIFY(comesToShow(centre, Qt::white));
 }
 
 void TestPlayerScreen::headerTakesTheVideoBack()
@@ -153,8 +162,8 @@ void TestPlayerScreen::headerTakesTheVideoBack()
     QVERIFY(!m_media->currentPlayer()->videoController()->direct());
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 30})), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 120})), Qt::blue), timeout);
+    QVERIFY(comesToShow(preview->mapToScene({100, 30}), Qt::red));
+    QVERIFY(comesToShow(preview->mapToScene({100, 120}), Qt::blue));
 }
 
 void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()

@@ -27,7 +27,7 @@ inline void endRoot()
     Application *ending = std::exchange(root, nullptr);
     ending->endViews();
     QCoreApplication *app = QCoreApplication::instance();
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(60000);
     while (ending->libraryIndex()->pendingCount() > 0 && !deadline.hasExpired()) {
         QThread::msleep(5);
         QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);

@@ -20,19 +20,27 @@ for n in 1 2; do
 done
 printf '[00:00.00]Words Dropped In\n[00:50.00]Much later\n' >"$work/words.lrc"
 
+# The red of the window's left edge, beside the pointer's path (grey, 128,
+# while a drag is over the window; the dark page otherwise).
+edge_red() { import -window root -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:; }
+framed() { local red; red=$(edge_red) && [ "$red" -ge 100 ] && [ "$red" -le 160 ]; }
+unframed() { local red; red=$(edge_red) && [ "$red" -lt 20 ]; }
+
 # Drags the files given from a source window to the middle of vorlane's
-# window; $shot names a screenshot taken while the drag is over it.
+# window; $shot names a screenshot taken while the drag is over it (once the
+# window shows that it has taken the drag in: its grey frame).
 drag() {
   "$source_bin" "$@" >"$work/source.out" 2>/dev/null &
   local source=$!
   dropped=
   window_of "$source" dragsource >/dev/null || { fail "no drag source window"; kill "$source" 2>/dev/null; return 1; }
+  # At a hand's pace; what the steps lead to is waited on below.
   xdotool mousemove 80 80 sleep 0.3 mousedown 1
   for step in 120 200 300 400 500 600 640; do xdotool mousemove "$step" "$((step * 360 / 640))" sleep 0.05; done
-  sleep 0.4
+  poll 60 framed
   if [ -n "${shot:-}" ]; then import -window root "$shots/$shot"; fi
   xdotool mouseup 1
-  for _ in $(seq 50); do grep -q dropped "$work/source.out" && break; sleep 0.1; done
+  poll 60 grep -q dropped "$work/source.out"
   dropped=$(sed -n 's/^dropped: //p' "$work/source.out")
   # The source hands the files over when the window asks, which may be
   # after its drag has returned: it stays until end_drag.
@@ -48,7 +56,8 @@ end_drag() {
 app=$!; pids+=("$app")
 id=$(window_of "$app" Vorlane) || { echo "FAIL: no vorlane window"; cat "$work/err"; exit 1; }
 xdotool windowmove "$id" 0 0
-sleep 0.5
+at_origin() { xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Position: 0,0 '; }
+poll 60 at_origin || fail "the window was not moved to 0,0: $(xdotool getwindowgeometry "$id")"
 
 # 1. Two songs: the frame while over the window, then the playlist.
 shot=drop-over-window.png drag "$work/song1.mp3" "$work/song2.mp3"
@@ -56,9 +65,7 @@ shot=drop-over-window.png drag "$work/song1.mp3" "$work/song2.mp3"
 edge=$(convert "$shots/drop-over-window.png" -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
 [ "$edge" -ge 100 ] && [ "$edge" -le 160 ] && pass "grey frame while dragging ($edge)" || fail "no grey frame while dragging (red $edge)"
 shows "$app" "Dropped Song 1" && pass "the first dropped song plays" || fail "the song is not shown: $(texts "$app" | tr '\n' '|')"
-sleep 0.5
-edge=$(import -window root -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:)
-[ "$edge" -lt 20 ] && pass "the frame is gone after the drop" || fail "the frame stays after the drop (red $edge)"
+poll 60 unframed && pass "the frame is gone after the drop" || fail "the frame stays after the drop (red $(edge_red))"
 
 end_drag
 

@@ -16,12 +16,12 @@ need_handoff_port
 song="$work/Señor – canción ñandú.mp3"
 make_song "$song" "Canción Ñandú" || { echo "FAIL: the song could not be made"; exit 1; }
 
-# Runs a launch to its end, at most 20 s; sets $status.
+# Runs a launch to its end (killed after a minute); sets $status.
+ended() { ! kill -0 "$1" 2>/dev/null; }
 launch() {
   "$bin" "$@" >>"$work/out2" 2>>"$work/err2" &
   local p=$!
-  for _ in $(seq 200); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$p" 2>/dev/null && kill -KILL "$p"
+  poll 60 ended "$p" || kill -KILL "$p"
   wait "$p"; status=$?
 }
 # Whether the first instance has the song open.
@@ -42,9 +42,10 @@ import -window "$(window_of "$first" Vorlane)" "$shots/handoff-playing.png"
 
 # 2. The same path again: not reopened, the song plays on.
 # A reopened song starts again from 0 while the launch runs (a second or
-# two): the position after it must not be behind the one before.
-sleep 4
-before=$(position "$first")
+# two): the position after it must not be behind the one before, taken once
+# the song has played a few seconds.
+played_some() { before=$(position "$first") && [ -n "$before" ] && [ "$before" -ge 3 ]; }
+poll 60 played_some
 launch "$song"
 [ "$status" = 0 ] && pass "the same path again ends with 0" || fail "the same path again ended with $status"
 after=$(position "$first")
@@ -59,10 +60,11 @@ plays_on "$first" 3 "the song plays on"
 "$bin" >"$work/out3" 2>"$work/err3" &
 third=$!; pids+=("$third")
 if window_of "$third" Vorlane >/dev/null; then
-  sleep 1
-  kill -0 "$third" 2>/dev/null && pass "a launch without arguments keeps running" || fail "a launch without arguments ended"
-  grep -q "listening on 127.0.0.1 port 12935 failed" "$work/err3" && pass "it reports that it cannot listen" \
+  # Once it has found that it cannot listen, the launch has nothing more to
+  # decide: it is to run on.
+  poll 60 grep -q "listening on 127.0.0.1 port 12935 failed" "$work/err3" && pass "it reports that it cannot listen" \
     || fail "no report of the failed listen: $(cat "$work/err3")"
+  kill -0 "$third" 2>/dev/null && pass "a launch without arguments keeps running" || fail "a launch without arguments ended"
 else
   fail "a launch without arguments shows no window"
 fi

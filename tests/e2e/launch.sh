@@ -12,25 +12,48 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
+# Waits up to $1 seconds for the command after it to succeed. The bound is a
+# guard only, generous for a loaded machine: what is waited on is the command.
+poll() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
 
 # Waits for the window named Vorlane that belongs to process $1; prints its id.
 window_of() {
-  for _ in $(seq 100); do
-    id=$(xdotool search --sync --onlyvisible --pid "$1" --name '^Vorlane$' 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  local id
+  found() { id=$(xdotool search --onlyvisible --pid "$1" --name '^Vorlane$' 2>/dev/null | head -n 1) && [ -n "$id" ]; }
+  poll 60 found "$1" && echo "$id"
 }
+# Whether the window manager has taken window $1 (it sets WM_STATE on it).
+managed() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+# Whether window $1 is gone.
+gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+# Whether the window $1 is drawn dark: its mean grey, saved as $2.
+dark() {
+  import -window "$1" "$2" 2>/dev/null || return 1
+  mean=$(convert "$2" -colorspace Gray -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m < 0.05) }'
+}
+
+# A program already listening on the handoff port (a Vorlane left running)
+# would take these launches' arguments: end here, saying so.
+if (exec 3<>/dev/tcp/127.0.0.1/12935) 2>/dev/null; then
+  echo "FAIL: 127.0.0.1 port 12935 is taken (is Vorlane running?); these launches would hand off to it"
+  exit 1
+fi
 
 start() {
   "$bin" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
 }
 
-finish() { # waits for $pid with a timeout; sets $status to its exit status
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+finish() { # waits for $pid (killed after a minute); sets $status to its exit status
+  poll 60 ended || kill -KILL "$pid"
   wait "$pid"; status=$?
 }
 
@@ -40,10 +63,9 @@ if id=$(window_of "$pid"); then
   pass "window shown"
   geometry=$(xdotool getwindowgeometry "$id")
   grep -q 'Geometry: 1280x720' <<<"$geometry" && pass "1280 x 720" || fail "size: $geometry"
-  sleep 0.5
-  import -window "$id" "$shots/launch.png"
-  mean=$(convert "$shots/launch.png" -colorspace Gray -format '%[fx:mean]' info:)
-  awk -v m="$mean" 'BEGIN { exit !(m < 0.05) }' && pass "window is dark ($mean)" || fail "window not dark: mean $mean"
+  # Once drawn (the first frames may still be coming).
+  mean=
+  poll 60 dark "$id" "$shots/launch.png" && pass "window is dark ($mean)" || fail "window not dark: mean $mean"
 else
   fail "no window named Vorlane"
 fi
@@ -57,14 +79,10 @@ finish
 start
 if id=$(window_of "$pid"); then
   head -n 1 "$work/out" | grep -qxF "[]" && pass "empty list printed" || fail "printed: $(head -n 1 "$work/out")"
-  # On a loaded machine the window manager may not have taken the window yet
-  # when the first Alt+F4 comes; a user would press it again.
-  for _ in 1 2 3; do
-    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null
-    for _ in $(seq 30); do xdotool getwindowname "$id" >/dev/null 2>&1 || break; sleep 0.1; done
-    xdotool getwindowname "$id" >/dev/null 2>&1 || break
-  done
-  xdotool getwindowname "$id" >/dev/null 2>&1 && fail "window still open after three Alt+F4"
+  # Alt+F4 is the window manager's: it must have taken the window first.
+  poll 60 managed "$id" || fail "the window manager has not taken the window"
+  timeout 60 xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null
+  poll 60 gone "$id" || fail "window still open after Alt+F4"
   finish
   [ "$status" = 0 ] && pass "closing ends with 0" || fail "closing ended with $status"
 else

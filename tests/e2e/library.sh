@@ -59,7 +59,7 @@ start() {
   "$bin" "$@" >>"$work/out" 2>>"$work/err" &
   pid=$!
   window=
-  poll 30 window_or_end
+  poll 60 window_or_end
   [ -n "$window" ] || { fail "no window (the program $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended))"; return 1; }
 }
 window_or_end() {
@@ -72,7 +72,7 @@ window_or_end() {
 refresh() {
   rm -f "$report"
   kill -USR1 "$pid" 2>/dev/null || return 1
-  poll 10 test -s "$report"
+  poll 60 test -s "$report"
 }
 
 click_tab() {
@@ -97,7 +97,7 @@ check_tab() {
   fi
   # The report says what is drawn; the screen shows it a frame later.
   shot() { import -window root "$shots/$name.png" && page_now "$tab" "$@" --shot "$shots/$name.png"; }
-  if poll 10 shot "$@"; then
+  if poll 60 shot "$@"; then
     pass "$name in $(since "$t0") s: $(head -n 1 "$work/page")"
   else
     fail "$name on the screen: $(cat "$work/page")"
@@ -114,9 +114,9 @@ visit_tab() {
 # Closes the window as a user does and waits for the program to end with 0.
 close() {
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null
-  poll 20 eval '! kill -0 "$pid" 2>/dev/null'
+  poll 60 eval '! kill -0 "$pid" 2>/dev/null'
   if kill -0 "$pid" 2>/dev/null; then
-    fail "$1: the program still runs 20 s after alt+F4"
+    fail "$1: the program still runs a minute after alt+F4"
     kill -KILL "$pid"
   fi
   wait "$pid"; local status=$?

@@ -16,23 +16,30 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
 
+# Waits up to $1 seconds for the command after it to succeed. The bound is a
+# guard only, generous for a loaded machine: what is waited on is the command.
+poll() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # A sine tone of 60 s titled $2, as MP3 at $1.
 make_song() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=60" -metadata "title=$2" "$1"; }
 
 # Waits for the visible window named $2 of process $1; prints its id.
 window_of() {
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  local id
+  found() { id=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; }
+  poll 60 found "$1" "$2" && echo "$id"
 }
 # The texts the window of process $1 shows, one per line (its item report).
 texts() {
   rm -f "$report"
   kill -USR1 "$1" || return 1
-  for _ in $(seq 50); do [ -s "$report" ] && break; sleep 0.1; done
+  poll 60 test -s "$report" || return 1
   python3 - "$report" <<'PY'
 import json, sys
 def walk(item):
@@ -41,14 +48,18 @@ def walk(item):
 for item in json.load(open(sys.argv[1]))["items"]: walk(item)
 PY
 }
-# Whether process $1 shows the text $2 within 10 s.
-shows() { for _ in $(seq 100); do texts "$1" | grep -qxF "$2" && return 0; sleep 0.1; done; return 1; }
+# Whether process $1 shows the text $2, waiting for it up to a minute.
+shows_now() { texts "$1" | grep -qxF "$2"; }
+shows() { poll 60 shows_now "$1" "$2"; }
 # The play position of process $1 in seconds, from its time text.
 position() { texts "$1" | awk -F'[ :/]+' '/^[0-9][0-9]:[0-9][0-9] \/ / { print $1 * 60 + $2; exit }'; }
-# Passes when the position of process $1 moves on over 1.5 s and is past $2 s.
+# Passes when the position of process $1 is past $2 s and moves on from
+# there (waited for up to a minute).
 plays_on() {
-  local before after
-  before=$(position "$1"); sleep 1.5; after=$(position "$1")
+  local before after=
+  before=$(position "$1")
+  moved_on() { after=$(position "$1") && [ -n "$after" ] && [ "$after" -gt "$before" ]; }
+  [ -n "$before" ] && poll 60 moved_on "$1"
   if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -gt "$before" ] && [ "$before" -ge "$2" ]; then
     pass "$3 (position $before s, then $after s)"
   else

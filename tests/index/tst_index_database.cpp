@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -311,8 +313,8 @@ private slots:
         QCOMPARE(normal.value.toList().size(), 60);
     }
 
-    // Unloading the library while a clause runs stops it: dlclose returns
-    // promptly and the call is answered.
+    // Unloading the library while a clause runs stops it: no thread is left
+    // in it and the call is answered.
     void unloadStopsRunningClause() {
         QTemporaryDir tmp;
         const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
@@ -324,11 +326,27 @@ private slots:
         auto query = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
             client.symbol("wire_getindexbyquery"));
         int64_t port = client.send([&](int64_t p) { query(p, client.text(dataDir), client.text(endless)); });
-        QTest::qWait(300); // running by now
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(client.unload(), 0);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        // Running by now: the readers take calls in the order they come, and
+        // a call sent after it has been answered.
+        QVERIFY(client.getIndexByQuery(dataDir, u"1"_s).ok);
+        // The clause stops as the library goes: no reader is left behind in
+        // it (a step still running when the bound unloading gives it ends is
+        // left behind, and the library says so on standard error; the clause
+        // would otherwise run on to its own time limit, past that bound).
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        const int standardError = ::dup(STDERR_FILENO);
+        QVERIFY(standardError >= 0);
+        ::dup2(said.handle(), STDERR_FILENO);
+        const int unloaded = client.unload();
+        ::dup2(standardError, STDERR_FILENO);
+        ::close(standardError);
+        QVERIFY(said.seek(0));
+        const QByteArray told = said.readAll();
+        std::fputs(told.constData(), stderr);
+        QCOMPARE(unloaded, 0);
+        QVERIFY2(!told.contains("left behind"), told.constData());
+        // Stopped by the unload, not by its time limit.
         Reply r = client.wait(port, 1000);
         QCOMPARE(r.code, u"cancelled"_s);
     }

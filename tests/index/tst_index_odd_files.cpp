@@ -26,7 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kBound = 10000; // ms: "answered", where a fault took minutes or forever
+constexpr int kBound = 60000; // ms: "answered", where a fault took minutes or forever
+// The library's reading threads.
+constexpr int kReaders = 3;
 
 // A tiny MP3 of silence: `frames` MPEG-1 layer III frames (128 kbit/s,
 // 44.1 kHz, 417 bytes each), about 26 ms each.
@@ -183,28 +185,53 @@ private slots:
     }
 
     // The song being played is marked while a long indexing run holds the
-    // writer: the mark goes first.
+    // writer: the mark goes first, between two of the run's steps.
     void markWhileIndexingOddFiles() {
         QTemporaryDir tmp;
         const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
         QVERIFY(QDir().mkpath(music));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(writeSparse(music + u"/zero%1.mp3"_s.arg(i), qint64(256) << 20, mp3Frames(40)));
+        QStringList odd;
+        for (int i = 0; i < 3; ++i) {
+            odd << music + u"/zero%1.mp3"_s.arg(i);
+            QVERIFY(writeSparse(odd.last(), qint64(256) << 20, mp3Frames(40)));
+        }
         const QString song = tmp.path() + "/playing.mp3"_L1;
         QVERIFY(writeFile(song, mp3Frames(40)));
         UtilsClient lib;
-        QVERIFY(lib.status(dataDir).ok); // the store is open: the mark waits for nothing else
-        auto index =
-            reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(lib.symbol("wire_indexfolder"));
-        const int64_t run = lib.send([&](int64_t port) { index(port, lib.text(dataDir), lib.text(music)); });
-        QThread::msleep(50);
-        QElapsedTimer timer;
-        timer.start();
+        // A row for the clauses below to run on, in a folder of its own (and
+        // the store open: the mark waits for nothing else).
+        const QString seed = tmp.path() + "/seed"_L1;
+        QVERIFY(QDir().mkpath(seed));
+        QVERIFY(writeFile(seed + "/seed.mp3"_L1, mp3Frames(1)));
+        QVERIFY(lib.indexFolder(dataDir, seed, kBound).ok);
+        // Every reader busy with a clause that runs to its time limit, taken
+        // before the run's files in the order the calls come: the run's
+        // files are read only once the clauses end, however fast they are.
+        auto query = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>(
+            lib.symbol("wire_getindexbyquery"));
+        const QString endless = u"EXISTS (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x > 0)"
+                                " SELECT 1 FROM c WHERE x < 0)"_s;
+        QList<int64_t> clauses;
+        for (int i = 0; i < kReaders; ++i)
+            clauses << lib.send([&](int64_t port) { query(port, lib.text(dataDir), lib.text(endless)); });
+        // The run of the odd files, listed (a folder's run walks the folder
+        // first, in a step of its own that waits for the readers too).
+        auto index = reinterpret_cast<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *, wire_StringList *)>(
+            lib.symbol("wire_indexfromlist"));
+        const int64_t run =
+            lib.send([&](int64_t port) { index(port, lib.text(dataDir), lib.text(music), lib.texts(odd)); });
+        // A run behind it on the writer (of no file): answered, it has let
+        // the run take its steps up to the reading of its files.
+        QVERIFY(lib.indexFromList(dataDir, seed, {}, kBound).ok);
+        // The mark comes between two steps of the run: answered while the
+        // run's files still wait for the readers.
         Reply marked = lib.markAndGet(dataDir, song, kBound);
         QVERIFY2(marked.ok, qPrintable(marked.describe()));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(u"the mark took %1 ms"_s.arg(timer.elapsed())));
-        Reply indexed = lib.wait(run, 60000);
+        QVERIFY2(lib.wait(clauses.first(), 0).code == u"timeout"_s, "the mark waited for the readers");
+        QVERIFY2(lib.wait(run, 0).code == u"timeout"_s, "the mark waited for the run");
+        Reply indexed = lib.wait(run, kBound);
         QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+        QCOMPARE(indexed.value.toLongLong(), 3);
     }
 
     // What a walk passes over, by reason, the same for every format.

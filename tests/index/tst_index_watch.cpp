@@ -89,7 +89,7 @@ class TestIndexWatch : public QObject {
 
     // The count now: a call behind it is answered at once.
     qint64 countNow(const QString &dataDir) {
-        Reply r = lib_->waitChanges(dataDir, {}, -1, 10000);
+        Reply r = lib_->waitChanges(dataDir, {}, -1, 60000);
         return r.ok ? r.value.toLongLong() : -1;
     }
 
@@ -164,12 +164,12 @@ private slots:
         const int64_t first = lib_->sendWaitChanges(l.data, {}, 0);
         QVERIFY(pending(first));
         QCOMPARE(lib_->indexFolder(l.data, l.music).value.toLongLong(), 4);
-        Reply r = lib_->wait(first, 10000);
+        Reply r = lib_->wait(first, 60000);
         QVERIFY2(r.ok, qPrintable(r.describe()));
         const qint64 indexed = r.value.toLongLong();
         QVERIFY(indexed > 0);
         // Behind the count: answered at once (nothing else will move it).
-        Reply behind = lib_->waitChanges(l.data, {}, 0, 10000);
+        Reply behind = lib_->waitChanges(l.data, {}, 0, 60000);
         QVERIFY2(behind.ok, qPrintable(behind.describe()));
         QCOMPARE(behind.value.toLongLong(), indexed);
 
@@ -186,7 +186,7 @@ private slots:
         // A run that only removes is a change.
         QVERIFY(QFile::remove(l.music + "/b.mp3"_L1));
         QCOMPARE(lib_->indexFolder(l.data, l.music).value.toLongLong(), 0);
-        Reply removed = lib_->wait(level, 10000);
+        Reply removed = lib_->wait(level, 60000);
         QVERIFY2(removed.ok, qPrintable(removed.describe()));
         QVERIFY(removed.value.toLongLong() > indexed);
 
@@ -195,7 +195,7 @@ private slots:
         const int64_t opened = lib_->sendWaitChanges(l.data, {}, afterRemoval);
         QVERIFY(copy(tone_, l.root + "/elsewhere/visitor.mp3"_L1));
         QVERIFY(lib_->markAndGet(l.data, l.root + "/elsewhere/visitor.mp3"_L1).ok);
-        Reply byOpen = lib_->wait(opened, 10000);
+        Reply byOpen = lib_->wait(opened, 60000);
         QVERIFY2(byOpen.ok, qPrintable(byOpen.describe()));
         QVERIFY(byOpen.value.toLongLong() > afterRemoval);
         QVERIFY(copy(tone_, l.music + "/listed.mp3"_L1));
@@ -232,17 +232,17 @@ private slots:
         QVERIFY(!l.music.isEmpty());
         QVERIFY(lib_->indexFolder(l.data, l.music).ok);
         // Answered at once (the count moved), and only once the folder is watched.
-        Reply watching = lib_->waitChanges(l.data, {l.music}, 0, 10000);
+        Reply watching = lib_->waitChanges(l.data, {l.music}, 0, 60000);
         QVERIFY2(watching.ok, qPrintable(watching.describe()));
         const int64_t port = lib_->sendWaitChanges(l.data, {}, watching.value.toLongLong());
 
         apply(change, l);
         if (QTest::currentTestFailed())
             return;
-        Reply moved = lib_->wait(port, 20000);
+        Reply moved = lib_->wait(port, 60000);
         QVERIFY2(moved.ok, qPrintable(moved.describe()));
         QVERIFY(moved.value.toLongLong() > watching.value.toLongLong());
-        QTRY_COMPARE_WITH_TIMEOUT(indexed(l.data, l.music), expected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(indexed(l.data, l.music), expected, 60000);
     }
 
     // A folder that came in is watched itself: a file put there after the
@@ -250,22 +250,22 @@ private slots:
     void newFolderIsWatched() {
         const Library l = newLibrary();
         QVERIFY(lib_->indexFolder(l.data, l.music).ok);
-        qint64 since = lib_->waitChanges(l.data, {l.music}, 0, 10000).value.toLongLong();
+        qint64 since = lib_->waitChanges(l.data, {l.music}, 0, 60000).value.toLongLong();
         QVERIFY(copy(tone_, l.root + "/outside/in/x.mp3"_L1));
         QVERIFY(QFile::rename(l.root + "/outside/in"_L1, l.music + "/in"_L1));
         QVERIFY(QDir().mkpath(l.music + "/made"_L1));
         QVERIFY(copy(tone_, l.music + "/made/y.mp3"_L1));
         QTRY_VERIFY_WITH_TIMEOUT(indexed(l.data, l.music).contains(u"in/x.mp3|Tone"_s) &&
                                      indexed(l.data, l.music).contains(u"made/y.mp3|Tone"_s),
-                                 10000);
+                                 60000);
         since = countNow(l.data);
         const int64_t port = lib_->sendWaitChanges(l.data, {}, since);
         QVERIFY(copy(tone_, l.music + "/in/later.mp3"_L1));
         QVERIFY(copy(tone_, l.music + "/made/deeper/later.mp3"_L1));
-        QVERIFY2(lib_->wait(port, 20000).ok, "no change reported");
+        QVERIFY2(lib_->wait(port, 60000).ok, "no change reported");
         QTRY_VERIFY_WITH_TIMEOUT(indexed(l.data, l.music).contains(u"in/later.mp3|Tone"_s) &&
                                      indexed(l.data, l.music).contains(u"made/deeper/later.mp3|Tone"_s),
-                                 10000);
+                                 60000);
     }
 
     // A new set of folders replaces the old one: a change under a folder no
@@ -276,13 +276,13 @@ private slots:
         const QString data = first.data;
         QVERIFY(lib_->indexFolder(data, first.music).ok);
         QVERIFY(lib_->indexFolder(data, second.music).ok);
-        QVERIFY(lib_->waitChanges(data, {first.music}, 0, 10000).ok);
-        const qint64 since = lib_->waitChanges(data, {second.music}, 0, 10000).value.toLongLong();
+        QVERIFY(lib_->waitChanges(data, {first.music}, 0, 60000).ok);
+        const qint64 since = lib_->waitChanges(data, {second.music}, 0, 60000).value.toLongLong();
         const int64_t port = lib_->sendWaitChanges(data, {}, since);
         QVERIFY(copy(tone_, first.music + "/unwatched.mp3"_L1));
         QVERIFY(copy(tone_, second.music + "/watched.mp3"_L1));
-        QVERIFY2(lib_->wait(port, 20000).ok, "no change reported");
-        QTRY_VERIFY_WITH_TIMEOUT(indexed(data, second.music).contains(u"watched.mp3|Tone"_s), 10000);
+        QVERIFY2(lib_->wait(port, 60000).ok, "no change reported");
+        QTRY_VERIFY_WITH_TIMEOUT(indexed(data, second.music).contains(u"watched.mp3|Tone"_s), 60000);
         QVERIFY(!indexed(data, first.music).contains(u"unwatched.mp3|Tone"_s));
     }
 };

@@ -60,7 +60,7 @@ private slots:
             std::lock_guard lock(mutex);
             return order;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(seen().size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen().size(), 4, 30000);
         QCOMPARE(seen(), (QStringList{"mark", "save", "index 1", "index 2"}));
     }
 
@@ -81,16 +81,16 @@ private slots:
         gate->reached.get_future().wait();
         queue->push(Task{[] { return false; }, [&] { ++cancelled; }, nullptr});
 
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(queue->shutdown(200ms), 1);
-        QVERIFY2(timer.elapsed() < 5000, "shutdown waited for the stuck step");
+        // It returned with the step still in it (the step ends only once the
+        // gate opens, below): shutdown did not wait for the stuck step.
+        QVERIFY2(!held.expired(), "shutdown waited for the stuck step");
         QCOMPARE(abandoned.load(), 1);
         QCOMPARE(cancelled.load(), 1); // the queued task only
         queue.reset();                 // the queue goes; its thread is still in the step
 
         gate->open.set_value();
-        QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.expired(), 30000);
         QCOMPARE(abandoned.load(), 1);
         QCOMPARE(cancelled.load(), 1);
     }
@@ -107,7 +107,7 @@ private slots:
                         },
                         nullptr, [] { QFAIL("a step that ends is not abandoned"); }});
         gate->reached.get_future().wait();
-        QCOMPARE(queue.shutdown(5000ms), 0);
+        QCOMPARE(queue.shutdown(30000ms), 0);
         QCOMPARE(ran.load(), 1);
     }
 };

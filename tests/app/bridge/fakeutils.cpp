@@ -7,6 +7,8 @@
 //   "bad-group"  a GroupedList whose group has 3 values
 //   "id-as-text" an IXD whose id is a text
 //   "late:N"     like echo, after N milliseconds
+//   "held"       like echo, held back until another call's reply has been
+//                posted, and posted right after it
 // The folder list is the error reply while FAKE_FOLDERS_FAIL=1.
 // Built twice: once complete, once without wire_status.
 #include "utils.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,14 +82,34 @@ Node ixd(const std::string &title, const std::string &path, const std::string &n
     return array(std::move(v));
 }
 
-// Replies on another thread, after `delayMs`, as the real library does.
-void reply(int64_t port, Node value, int delayMs = 0)
+// The replies held back ("held") until another reply has been posted.
+std::mutex heldLock;
+std::vector<std::pair<int64_t, std::shared_ptr<Node>>> held;
+
+// Replies on another thread, after `delayMs`, as the real library does; a
+// held reply waits for the next reply posted.
+void reply(int64_t port, Node value, int delayMs = 0, bool hold = false)
 {
+    if (hold) {
+        std::lock_guard lock(heldLock);
+        held.emplace_back(port, std::make_shared<Node>(std::move(value)));
+        return;
+    }
     std::thread([port, value = std::move(value), delayMs]() mutable {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         utils_reply r{};
         r.value = value.finish();
         post(port, &r);
+        std::vector<std::pair<int64_t, std::shared_ptr<Node>>> released;
+        {
+            std::lock_guard lock(heldLock);
+            released.swap(held);
+        }
+        for (auto &[heldPort, heldValue] : released) {
+            utils_reply h{};
+            h.value = heldValue->finish();
+            post(heldPort, &h);
+        }
     }).detach();
 }
 
@@ -180,7 +203,7 @@ UTILS_API void wire_getindexbyquery(int64_t port, wire_uint_8_list *dataDir, wir
 {
     const std::string d = take(dataDir), q = take(query);
     if (!scripted(port, d))
-        reply(port, array({ixd(d, q)}), delayOf(d));
+        reply(port, array({ixd(d, q)}), delayOf(d), d == "held");
 }
 
 UTILS_API void wire_get_group_list_indexes(int64_t port, wire_uint_8_list *dataDir, wire_uint_8_list *filter,

@@ -238,13 +238,13 @@ void TestBridgeClient::overlappingCallsCompleteIndependently()
 {
     UtilsImpl &client = m_index->client();
     QStringList completed;
-    auto slow = client.getindexbyquery(QStringLiteral("late:300"), QStringLiteral("slow")).then([&](const QList<IXD> &rows) {
-        completed << rows[0].path;
-    });
+    // The first call's reply is held back until the second's has come.
+    auto slow = client.getindexbyquery(QStringLiteral("held"), QStringLiteral("slow"))
+                    .then([&](const QList<IXD> &rows) { completed << rows[0].path; });
     auto fast = client.getindexbyquery(QStringLiteral("late:0"), QStringLiteral("fast")).then([&](const QList<IXD> &rows) {
         completed << rows[0].path;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 30000);
     QCOMPARE(completed, (QStringList{"fast", "slow"}));
     QCOMPARE(m_index->pendingCount(), 0);
 }

@@ -209,7 +209,7 @@ void TestIndexImageProvider::indexFailureIsAnError()
     });
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf("/m/a.mp3"), QSize(0, 90)));
     QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(response->errorString().contains(QStringLiteral("index gone")));
 }

@@ -364,7 +364,7 @@ void TestFolderShows::pickerCancelledAndChosen()
             dialog = window.findChild<QObject *>(QStringLiteral("PickFilesDialog"));
             return dialog != nullptr;
         };
-        return QTest::qWaitFor(found, 10000) ? dialog : nullptr;
+        return QTest::qWaitFor(found, 30000) ? dialog : nullptr;
     };
 
     auto cancelled = PickFiles(&engine, &window);

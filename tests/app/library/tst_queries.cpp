@@ -70,7 +70,7 @@ private:
 
 void TestQueries::settle()
 {
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 120000);
 }
 
@@ -135,7 +135,7 @@ void TestQueries::emptyFolderGivesNoGroup()
     // Indexing started by an earlier test reads the home when it starts: it
     // is let start and end before the home changes.
     QCoreApplication::processEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 120000);
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME");
     qputenv("HOME", empty.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (empty.path() + "/.config").toUtf8());
@@ -146,7 +146,7 @@ void TestQueries::emptyFolderGivesNoGroup()
     LibraryIndex index;
     // Asked again, so that no indexing is left running in that home.
     const GroupedList groups = awaitTask(RequeryFilterTimeGroupList(index, key));
-    QTRY_COMPARE(index.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(index.pendingCount(), 0, 120000);
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", config);
     qputenv("XDG_DATA_HOME", data);
@@ -192,9 +192,10 @@ void TestQueries::onlyABuildStartsIndexing()
     if (indexes) {
         QTRY_COMPARE_WITH_TIMEOUT(m_index->openedCount() - before, 1, 10000);
     } else {
-        // A time: no call is to be made, and no state tells when it would
-        // have been (a build makes its first one within the next event).
-        QTest::qWait(50);
+        // No call is to be made. A build makes its first one within the
+        // next event: the events queued by now are delivered, and none of
+        // them may call.
+        QCoreApplication::processEvents();
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_index->pendingCount(), 0, 120000);
     QCOMPARE(m_index->openedCount() - before, indexes ? 1 : 0);
@@ -304,7 +305,7 @@ void TestQueries::lyricPathSlotAndStatus()
     const int id = int(item.ixd.id);
     awaitTask(setlrcpath(*m_index, id, QStringLiteral("/lyrics/rock.lrc")));
     // The store itself is left to run; it lands shortly after.
-    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(*m_index, id)), QStringLiteral("/lyrics/rock.lrc"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(*m_index, id)), QStringLiteral("/lyrics/rock.lrc"), 60000);
     QCOMPARE(awaitTask(getlrcpath(*m_index, -1)), QString());
 
     const astatus status = awaitTask(getstatus(*m_index));

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using testsupport::awaitTask;
 
 namespace {
@@ -129,7 +131,8 @@ void TestLyricPlayer::savingKeepsEveryReplacedVersion()
     QCOMPARE(readFile(written.first()), QByteArray("[00:03.00] third"));
     // The backup is written without waiting: it settles shortly after.
     const QString backup = QFileInfo(written.first()).dir().filePath(u'-' + name);
-    QTRY_COMPARE(readFile(backup), QByteArray("\n\n\n\n\n\n[00:01.00] first\n\n\n[00:02.00] second"));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(backup), QByteArray("\n\n\n\n\n\n[00:01.00] first\n\n\n[00:02.00] second"),
+                              playTimeout);
 }
 
 void TestLyricPlayer::savingUnchangedWritesNoBackup()
@@ -138,10 +141,14 @@ void TestLyricPlayer::savingUnchangedWritesNoBackup()
     const Lyric lyric = Lyric::fromLRC(QStringLiteral("[00:01.00]same"));
     const QString path = awaitTask(saveToFile(index(), lyric, name));
     const QString backup = QFileInfo(path).dir().filePath(u'-' + name);
-    QTRY_VERIFY(QFileInfo::exists(backup)); // the first save replaced "nothing"
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup), playTimeout);  // the first save replaced "nothing"
+    QTRY_COMPARE_WITH_TIMEOUT(index().pendingCount(), 0, playTimeout); // its write is answered
     const QByteArray before = readFile(backup);
     QCOMPARE(awaitTask(saveToFile(index(), lyric, name)), path);
-    QTest::qWait(200);
+    // A backup write, had the save started one, is answered once the index
+    // has no call left in flight.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(index().pendingCount(), 0, playTimeout);
     QCOMPARE(readFile(backup), before);
 }
 
@@ -167,10 +174,10 @@ void TestLyricPlayer::fallbacks()
     const qint64 id = awaitTask(RequestMetadata(index(), m_song)).ixd.id;
     QVERIFY(id >= 0);
     awaitTask(setlrcpath(index(), int(id), linked));
-    QTRY_COMPARE(awaitTask(getlrcpath(index(), int(id))), linked);
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), int(id))), linked, playTimeout);
     QCOMPARE(awaitTask(lyricForItem(index(), id, m_song)).lines.first().text, QStringLiteral("from the link"));
     awaitTask(setlrcpath(index(), int(id), QString()));
-    QTRY_COMPARE(awaitTask(getlrcpath(index(), int(id))), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), int(id))), QString(), playTimeout);
 }
 
 void TestLyricPlayer::play(const QString &path)
@@ -179,27 +186,33 @@ void TestLyricPlayer::play(const QString &path)
     m_root->media()->loadMedia(path);
     QTRY_VERIFY_WITH_TIMEOUT(session().playing(), playTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(m_root->media()->NowPlayingMetad().ixd.path, path, playTimeout);
-    // Cleared, then (when there is one) the lyric itself.
-    QTRY_VERIFY(!shown.isEmpty());
-    QTest::qWait(100);
+    // Cleared, then the lyric itself (every song played here has one).
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!lyrics().isEmpty(), playTimeout);
 }
 
 void TestLyricPlayer::followsPlayback()
 {
-    play(m_song);
-    QCOMPARE(lyrics().lineTexts(), (QStringList{"one", "two", "three", "four", "late"}));
-
     // Each new line is told once, in order, and never before its time.
-    // (Before the first line's time nothing qualifies, and the search gives
-    // the last line: that one is left out here.)
+    // Every change is kept from before the song opens, so none is missed
+    // however long the opening takes; the lines are those told after the
+    // load cleared the ticker (-1). (Before the first line's time nothing
+    // qualifies, and the search gives the last line: that one is left out
+    // here.)
     QList<int> seen;
     QList<qint64> at;
     connect(&lyrics(), &LyricPlayer::tickerChanged, this, [&] {
         seen.append(lyrics().TEXTTicker());
         at.append(session().position());
     });
-    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(3), playTimeout);
+    play(m_song);
+    QCOMPARE(lyrics().lineTexts(), (QStringList{"one", "two", "three", "four", "late"}));
+    const qsizetype cleared = seen.lastIndexOf(-1);
+    QVERIFY(cleared >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.mid(cleared).contains(3), playTimeout);
     disconnect(&lyrics(), &LyricPlayer::tickerChanged, this, nullptr);
+    seen.remove(0, cleared + 1);
+    at.remove(0, cleared + 1);
     for (int i = int(seen.size()) - 1; i >= 0; --i) {
         if (seen[i] == 4) {
             seen.remove(i);
@@ -219,7 +232,13 @@ void TestLyricPlayer::followsPlayback()
     lyrics().setTEXTTicker(lyrics().TEXTTicker());
     QCOMPARE(ticks.count(), 0);
 
-    // A click on a line seeks to exactly its time.
+    // A click on a line seeks to exactly its time. The song plays on from
+    // there, so where it lands and the line that brings are kept as they are
+    // told (a check of the present value could come after both have passed).
+    QList<qint64> positions;
+    connect(&session(), &PlayerSession::positionChanged, this, [&] { positions.append(session().position()); });
+    QList<int> lines;
+    connect(&lyrics(), &LyricPlayer::tickerChanged, this, [&] { lines.append(lyrics().TEXTTicker()); });
     QList<qint64> seeks;
     const auto seek = session().SeekTime;
     session().SeekTime = [&](qint64 time) {
@@ -229,8 +248,12 @@ void TestLyricPlayer::followsPlayback()
     lyrics().seekToLine(1);
     session().SeekTime = seek;
     QCOMPARE(seeks, QList<qint64>{1500 * ms});
-    QTRY_VERIFY_WITH_TIMEOUT(session().position() >= 1500 * ms && session().position() < 2500 * ms, playTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(lyrics().TEXTTicker(), 1, playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(positions.cbegin(), positions.cend(),
+                                         [](qint64 p) { return p >= 1500 * ms && p < 2500 * ms; }),
+                             playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(lines.contains(1), playTimeout);
+    disconnect(&session(), &PlayerSession::positionChanged, this, nullptr);
+    disconnect(&lyrics(), &LyricPlayer::tickerChanged, this, nullptr);
 }
 
 void TestLyricPlayer::failedSaveKeepsTheLink()
@@ -240,7 +263,7 @@ void TestLyricPlayer::failedSaveKeepsTheLink()
     const QString linked = m_dir.filePath("kept.lrc");
     QVERIFY(writeFile(linked, "[00:01.00]kept"));
     awaitTask(lyrics().loadlrcFile(linked));
-    QTRY_COMPARE(awaitTask(getlrcpath(index(), id)), linked);
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), id)), linked, playTimeout);
 
     // A directory where the save would go: the write fails, for any user.
     const QString name = QStringLiteral("Song - Singer [%1].txt").arg(durationText(session().duration()));
@@ -250,15 +273,18 @@ void TestLyricPlayer::failedSaveKeepsTheLink()
     QVERIFY(writeFile(target + "/inside", "x"));
 
     QCOMPARE(awaitTask(lyrics().saveReload(Lyric::fromLRC("[00:02.00]new"))), QString());
-    QTest::qWait(200);
+    // A link, had the failed save made one, is answered once the index has
+    // no call left in flight.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(index().pendingCount(), 0, playTimeout);
     QCOMPARE(awaitTask(getlrcpath(index(), id)), linked);
     QVERIFY(QDir(target).removeRecursively());
 
     // The same save into a writable place links the saved file.
     const QString saved = awaitTask(lyrics().saveReload(Lyric::fromLRC("[00:02.00]new")));
     QCOMPARE(saved, target);
-    QTRY_COMPARE(awaitTask(getlrcpath(index(), id)), saved);
-    QTRY_COMPARE(lyrics().lineTexts(), QStringList{"new"});
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), id)), saved, playTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(lyrics().lineTexts(), QStringList{"new"}, playTimeout);
     awaitTask(setlrcpath(index(), id, QString()));
 }
 
@@ -276,7 +302,7 @@ void TestLyricPlayer::editorStampsAndSeeks()
     // Ctrl+Down twice: lines 1 and 2 take the positions, line 0 keeps its.
     editor.stampNext();
     const qint64 first = session().position();
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(session().position() > first, playTimeout);
     editor.stampNext();
     const qint64 second = session().position();
     QCOMPARE(editor.selectedLine(), 2);

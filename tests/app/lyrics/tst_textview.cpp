@@ -93,20 +93,23 @@ void TestTextView::initTestCase()
 void TestTextView::textViewFollowsTheSong()
 {
     m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
-    QTRY_VERIFY(find("lyricLines"));
+    QTRY_VERIFY_WITH_TIMEOUT(find("lyricLines"), timeout);
     QQuickItem *list = find("lyricLines");
-    QTRY_COMPARE(list->property("count").toInt(), lineCount + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), lineCount + 1, timeout);
 
     // Far enough into the song that the current line is scrolled to.
     LyricPlayer *lyrics = m_root.lyricPlayer();
     QTRY_VERIFY_WITH_TIMEOUT(lyrics->TEXTTicker() >= 14 && lyrics->TEXTTicker() < lineCount, timeout);
     m_root.media()->session().SetPause(true); // toggles: pauses
-    QTRY_VERIFY(!m_root.media()->session().playing());
-    const int current = lyrics->TEXTTicker();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_root.media()->session().playing(), timeout);
+    // The line the last position reports gave (they may still come in after
+    // the pause is told) is scrolled to.
     const qreal height = list->height();
-    const qreal expected = (current - height / 110) * 70;
-    QVERIFY(expected > 0);
-    QTRY_COMPARE(list->property("contentY").toReal() - list->property("originY").toReal(), expected);
+    const auto expected = [&] { return (lyrics->TEXTTicker() - height / 110) * 70; };
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("contentY").toReal() - list->property("originY").toReal(), expected(),
+                              timeout);
+    QVERIFY(expected() > 0);
+    const int current = lyrics->TEXTTicker();
 
     // The header shows the same line.
     QQuickItem *header = testsupport::findItem(page(), u"lineText");
@@ -114,7 +117,7 @@ void TestTextView::textViewFollowsTheSong()
     QCOMPARE(header->property("text").toString(), QStringLiteral("line %1").arg(current));
     saveShot("textview.png");
     m_root.media()->session().SetPause(true); // plays on
-    QTRY_VERIFY(m_root.media()->session().playing());
+    QTRY_VERIFY_WITH_TIMEOUT(m_root.media()->session().playing(), timeout);
 }
 
 void TestTextView::editorOpensOnTheSavedLyric()
@@ -127,9 +130,10 @@ void TestTextView::editorOpensOnTheSavedLyric()
     // After the load and its pause, one time per line beside the text.
     QQuickItem *editor = find("lyricEditor");
     QQuickItem *text = testsupport::findItem(editor, u"lyricText");
-    QTRY_VERIFY(text && text->property("text").toString().startsWith(QStringLiteral("line 0\nline 1\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(text && text->property("text").toString().startsWith(QStringLiteral("line 0\nline 1\n")),
+                             timeout);
     QQuickItem *column = testsupport::findItem(editor, u"timeColumn");
-    QTRY_COMPARE(column->childItems().size() - 1, lineCount + 1); // the cells and their repeater
+    QTRY_COMPARE_WITH_TIMEOUT(column->childItems().size() - 1, lineCount + 1, timeout); // the cells and their repeater
     saveShot("editor.png");
 
     // The page stays live: the header's timer follows playback.

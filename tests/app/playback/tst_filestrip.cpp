@@ -104,13 +104,13 @@ void TestFileStrip::bigFolderOpenedTwice()
     {
         // The strip shown before is of another folder.
         Screen before(m_media, m_folders, m_range, m_smallFiles[0]);
-        QTRY_COMPARE(pathsOf(before.state.showerList()), m_smallFiles);
+        QTRY_COMPARE_WITH_TIMEOUT(pathsOf(before.state.showerList()), m_smallFiles, 20000);
     }
     for (int time = 0; time < 2; ++time) {
         const int listings = m_listings;
         Screen screen(m_media, m_folders, m_range, opened);
         QTRY_COMPARE_WITH_TIMEOUT(m_listings, listings + 1, 20000);
-        QTRY_COMPARE(screen.state.showerList().size(), m_bigFiles.size());
+        QTRY_COMPARE_WITH_TIMEOUT(screen.state.showerList().size(), m_bigFiles.size(), 20000);
         QCOMPARE(pathsOf(screen.state.showerList()), m_bigFiles);
         QVERIFY(screen.strip);
         QCOMPARE(pathsOf(screen.strip->showerList()), m_bigFiles);
@@ -127,10 +127,12 @@ void TestFileStrip::aListingNoLongerWantedIsDropped()
     screen.state.onsearch(m_smallFiles[1]);
     QTRY_COMPARE_WITH_TIMEOUT(pathsOf(screen.state.showerList()), m_smallFiles, 20000);
     // Both listings done and delivered (a listing that finds the strip
-    // replaced is matched once more).
+    // replaced is matched once more). A job done on the pool has posted its
+    // result to this thread before the pool is idle; delivered, a result
+    // either ends its listing or starts the one more match.
     for (int round = 0; round < 3; ++round) {
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
-        QTest::qWait(20);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QCoreApplication::processEvents();
     }
     QCOMPARE(pathsOf(screen.state.showerList()), m_smallFiles);
     QVERIFY(screen.strip);

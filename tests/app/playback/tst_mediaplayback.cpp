@@ -61,7 +61,9 @@ void TestMediaPlayback::openDeliversEvents()
     QList<qint64> durations;
     connect(media.get(), &Media::playerCurrentdurationChanged, this,
             [&] { durations.append(media->PlayerCurrentduration()); });
-    QSignalSpy playing(media.get(), &Media::isplayingChanged);
+    // Every change of the playing state, as it is told.
+    QList<bool> playing;
+    connect(media.get(), &Media::isplayingChanged, this, [&] { playing.append(media->isplaying()); });
     media->loadMedia(m_a);
     QVERIFY(media->currentPlayer());
     // The first file plays at once.
@@ -71,13 +73,12 @@ void TestMediaPlayback::openDeliversEvents()
     QVERIFY(positions.count() >= 2);
     QVERIFY(!durations.isEmpty() && durations.size() <= 2);
     QVERIFY2(qAbs(durations.last() - 1500000) < 100000, qPrintable(QString::number(durations.last())));
-    QCOMPARE(playing.count(), 1);
     QCOMPARE(media->volumelistener(), 50.0);
     // Audio has no video size: the ratio stays 1.
     QCOMPARE(media->PlayerVideoView().aspectRatio, 1.0);
     // At the end a single file stays loaded, paused at its length.
     QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
-    QCOMPARE(playing.count(), 2);
+    QCOMPARE(playing, (QList<bool>{true, false})); // started once, stopped once
     QCOMPARE(media->loadedPath(), m_a);
 }
 
@@ -97,12 +98,20 @@ void TestMediaPlayback::endOfFileAdvancesOnce()
 void TestMediaPlayback::pauseInLastSecondAdvances()
 {
     auto media = makeMedia();
+    // Paused as the first position in the last second is told, whenever
+    // that report is handled: the pause follows the position it was made at,
+    // not the pace at which this test looks.
+    qint64 pausedAt = -1;
+    connect(media.get(), &Media::playerPoistionlistenerChanged, this, [&] {
+        if (pausedAt < 0 && media->loadedPath() == m_long && media->PlayerCurrentduration() > 3000000
+            && media->PlayerPoistionlistener() >= 3000000) {
+            pausedAt = media->PlayerPoistionlistener();
+            media->stop();
+        }
+    });
     media->loadMediaList({m_long, m_a});
-    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerCurrentduration() > 3000000, playTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() >= 3000000, playTimeout);
-    const qint64 pausedAt = media->PlayerPoistionlistener();
-    media->stop();
     QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), m_a, playTimeout);
+    QVERIFY(pausedAt >= 0);
     QVERIFY2(pausedAt < 3800000, "paused too late to tell a pause from the end");
 }
 
@@ -121,7 +130,9 @@ void TestMediaPlayback::pictureStopsTheAdvanceAndNextMediaOpensPaused()
     media->StartNext();
     QCOMPARE(media->loadedPath(), m_other);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->PlayerCurrentduration() - 2600000) < 100000, playTimeout);
-    // A time: once the file is open (its length known), it is not to start.
+    // A time: once the file is open (its length known), it is not to start,
+    // and no state tells when it would have (a start is told moments after
+    // the length; a file that stays paused tells nothing more).
     QTest::qWait(500);
     QVERIFY(!media->isplaying());
     QVERIFY(!media->currentPlayer()->mediaPlayer()->playing());
@@ -147,9 +158,15 @@ void TestMediaPlayback::loadMediaAfterListStopsAdvancing()
     media->loadMediaList({m_b, m_other});
     media->loadMedia(m_a);
     QVERIFY(media->playlist().isEmpty());
+    // Whether the end was pending as playing stopped (it is for a second).
+    bool endPendingAtStop = false;
+    connect(media.get(), &Media::isplayingChanged, this, [&] {
+        if (!media->isplaying())
+            endPendingAtStop = media->endPending();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
-    QVERIFY(media->endPending()); // the end was seen...
+    QVERIFY(endPendingAtStop); // the end was seen...
     QTRY_VERIFY_WITH_TIMEOUT(!media->endPending(), playTimeout);
     QCOMPARE(media->loadedPath(), m_a); // ...and opened nothing
 }

@@ -118,7 +118,7 @@ void TestPlaybackRules::endGuardAdvancesOncePerSecond()
     media.list().noteEnd();
     QVERIFY(media.endPending());
     // The guard clears 1 s after the advance; until then ends are ignored.
-    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 30000);
     QCOMPARE(media.playlistIndex(), 1);
     media.list().noteEnd();
     QTRY_COMPARE(media.playlistIndex(), 2);
@@ -129,7 +129,7 @@ void TestPlaybackRules::endAdvancesOnlyInListMode()
     Media media(nullptr);
     media.loadMedia("/p/0.jpg");
     media.list().noteEnd();
-    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 30000);
     QCOMPARE(media.loadedPath(), "/p/0.jpg");
 
     // After a list, loadMedia empties the playlist: an end opens nothing.
@@ -137,7 +137,7 @@ void TestPlaybackRules::endAdvancesOnlyInListMode()
     media.loadMedia("/p/3.jpg");
     QVERIFY(media.playlist().isEmpty());
     media.list().noteEnd();
-    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!media.endPending(), 30000);
     QCOMPARE(media.loadedPath(), "/p/3.jpg");
 }
 

@@ -82,12 +82,12 @@ void TestPlayerKeys::initTestCase()
     auto *preview = home->findChild<QQuickItem *>("preview");
     QVERIFY(preview);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 75}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     auto *screen = m_navigation->stackView()->property("currentItem").value<QQuickItem *>()
                        ->findChild<QQuickItem *>("videoScreen");
     QVERIFY(screen);
-    QTRY_VERIFY(screen->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(screen->hasActiveFocus(), timeout);
 }
 
 void TestPlayerKeys::key(int key, bool autoRepeat, Qt::KeyboardModifiers modifiers)
@@ -106,6 +106,9 @@ qint64 TestPlayerKeys::pauseNear(qint64 position)
             return -1;
     }
     m_media->seekTime(position);
+    // Once the seek has landed, where it settles.
+    if (!QTest::qWaitFor([&] { return qAbs(m_media->PlayerPoistionlistener() - position) < second / 2; }, timeout))
+        return -1;
     const qint64 seen = settled();
     return qAbs(seen - position) < second / 2 ? seen : -1;
 }
@@ -129,6 +132,10 @@ qint64 TestPlayerKeys::moveBy(const std::function<void()> &keys)
 {
     const qint64 before = settled();
     keys();
+    // Once the player has moved (however long the jump takes to land),
+    // where it settles.
+    if (!QTest::qWaitFor([&] { return m_media->PlayerPoistionlistener() != before; }, timeout))
+        return 0;
     return settled() - before;
 }
 
@@ -203,12 +210,41 @@ void TestPlayerKeys::modifiersAreIgnored()
     const qint64 start = m_media->PlayerPoistionlistener();
     const QString path = m_media->loadedPath();
     const double volume = m_media->volumelistener();
+    // What the keys ask of the player, recorded as it is asked (and passed on).
+    PlayerSession &session = m_media->session();
+    QStringList asked;
+    const auto stop = session.Stop;
+    const auto pause = session.SetPause;
+    const auto setVolume = session.SetVolume;
+    const auto seek = session.Seek;
+    const auto seekTime = session.SeekTime;
+    const auto jump = session.Jump;
+    const auto recorded = [&asked](const char *name, auto action) {
+        return [&asked, name, action](auto... arguments) {
+            asked << QLatin1String(name);
+            action(arguments...);
+        };
+    };
+    session.Stop = recorded("stop", stop);
+    session.SetPause = recorded("pause", pause);
+    session.SetVolume = recorded("volume", setVolume);
+    session.Seek = recorded("seek", seek);
+    session.SeekTime = recorded("seek", seekTime);
+    session.Jump = recorded("jump", jump);
     key(Qt::Key_PageDown, false, Qt::ControlModifier);
     key(Qt::Key_Space, false, Qt::ShiftModifier);
     key(Qt::Key_D, false, Qt::AltModifier);
     key(Qt::Key_W, false, Qt::MetaModifier);
-    // A time: nothing is to change, and no state tells when it would have.
-    QTest::qWait(300);
+    // A key acts as it is taken or after the current event (jumps and the
+    // volume are queued): by now the player would have been asked.
+    QCoreApplication::processEvents();
+    session.Stop = stop;
+    session.SetPause = pause;
+    session.SetVolume = setVolume;
+    session.Seek = seek;
+    session.SeekTime = seekTime;
+    session.Jump = jump;
+    QCOMPARE(asked, QStringList());
     QCOMPARE(m_media->loadedPath(), path);
     QVERIFY(!m_media->isplaying());
     QCOMPARE(m_media->PlayerPoistionlistener(), start);
@@ -225,25 +261,26 @@ void TestPlayerKeys::arrowsPageTheStrip()
     QObject *strip = fileStrip->findChild<QObject *>("imageRangeState");
     QVERIFY(strip);
     // The mark follows the list's delivery, which may still be on its way.
-    QTRY_VERIFY(strip->property("marked").toInt() >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("marked").toInt() >= 0, timeout);
     const int marked = strip->property("marked").toInt();
     const int step = marked + 1 < m_songs.size() ? 1 : -1;
     const int forward = step > 0 ? Qt::Key_Right : Qt::Key_Left, back = step > 0 ? Qt::Key_Left : Qt::Key_Right;
     key(forward);
-    QTRY_COMPARE(m_media->loadedPath(), m_songs[marked + step]);
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->loadedPath(), m_songs[marked + step], timeout);
     QCOMPARE(strip->property("marked").toInt(), marked + step);
     key(back);
-    QTRY_COMPARE(m_media->loadedPath(), m_songs[marked]);
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->loadedPath(), m_songs[marked], timeout);
     key(forward, false, Qt::ShiftModifier);
-    // A time: nothing is to open, and no state tells when it would have.
-    QTest::qWait(200);
+    // An arrow steps as it is taken: nothing is to open, now or after the
+    // current event.
+    QCoreApplication::processEvents();
     QCOMPARE(m_media->loadedPath(), m_songs[marked]);
 }
 
 void TestPlayerKeys::backspaceLeaves()
 {
     key(Qt::Key_Backspace);
-    QTRY_COMPARE(m_navigation->depth(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 1, timeout);
 }
 
 int main(int argc, char *argv[])

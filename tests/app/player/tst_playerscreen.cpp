@@ -6,6 +6,7 @@
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
 #include "approot.h"
+#include "frame/hoverlaystate.h"
 #include "frame/navigation.h"
 
 #include <QDir>
@@ -42,6 +43,15 @@ private:
     // straight into the window, which a scene grab would not contain.
     QImage shown() { return m_window->screen()->grabWindow(m_window->winId()).toImage(); }
     QColor pixel(QPointF at) { return shown().pixelColor(at.toPoint()); }
+    // Whether the window comes to show a colour near `color` at `at` (with
+    // `unlike`, one not near it), taken from the first look that shows it:
+    // as the video starts to be drawn straight into the window, or stops,
+    // the window may show a frame or two without it, which a look again
+    // right after could meet.
+    bool comesToShow(QPointF at, QColor color, bool unlike = false)
+    {
+        return QTest::qWaitFor([&] { return near(pixel(at), color) != unlike; }, timeout);
+    }
     QQuickItem *find(const char *name, QQuickItem *in = nullptr);
     void saveShot(const QString &name);
 
@@ -91,8 +101,8 @@ void TestPlayerScreen::headerShowsTheVideo()
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->width(), 200.0, timeout);
     const QPointF top = preview->mapToScene({100, 30}), bottom = preview->mapToScene({100, 120});
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(top), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(bottom), Qt::blue), timeout);
+    QVERIFY(comesToShow(top, Qt::red));
+    QVERIFY(comesToShow(bottom, Qt::blue));
 
     // The timer counts: the header shows a running time.
     QQuickItem *slider = find("playerSlider");
@@ -106,10 +116,17 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({100, 75}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
     QVERIFY(page);
+    // The control area is looked at until the end of this test, after waits
+    // a busy machine may make longer than the two seconds it stays after the
+    // pointer rests: it stays for the test.
+    for (QQuickItem *item : testsupport::itemsUnder(page)) {
+        if (auto *hoverlay = qobject_cast<HoverlayState *>(item))
+            hoverlay->setHideAfter(10 * 60 * 1000);
+    }
 
     // The pointer moves: the control area fades in.
     QQuickItem *controls = find("controlArea", page);
@@ -122,8 +139,8 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
 
     // 1280 x 800 letterboxed 4:3: the video is 1067 wide, red above the
     // middle; the area above the controls shows it.
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 150}), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!near(pixel({640, 150}), Qt::black), timeout);
+    QVERIFY(comesToShow({640, 150}, Qt::red));
+    QVERIFY(comesToShow({640, 150}, Qt::black, true));
     // The settled page has the video drawn straight into the window.
     QVERIFY(m_media->currentPlayer()->videoController()->direct());
     saveShot("player-page-overlay.png");
@@ -134,21 +151,21 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QQuickItem *button = find("playPause", page);
     QVERIFY(button);
     const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(centre), Qt::white), timeout);
+    QVERIFY(comesToShow(centre, Qt::white));
 }
 
 void TestPlayerScreen::headerTakesTheVideoBack()
 {
     m_navigation->goback();
-    QTRY_COMPARE(m_navigation->depth(), 1);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 1, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     // Off the player page the surface renders for the views again: the
     // header's preview shows the video, not black.
     QVERIFY(!m_media->currentPlayer()->videoController()->direct());
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 30})), Qt::red), timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({100, 120})), Qt::blue), timeout);
+    QVERIFY(comesToShow(preview->mapToScene({100, 30}), Qt::red));
+    QVERIFY(comesToShow(preview->mapToScene({100, 120}), Qt::blue));
 }
 
 void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
@@ -160,10 +177,10 @@ void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
     // The header shows the picture and a tap on it still opens the page.
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
-    QTRY_VERIFY(find("imageView", preview));
+    QTRY_VERIFY_WITH_TIMEOUT(find("imageView", preview), timeout);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 75}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
     QQuickItem *view = find("imageView", page);
     QVERIFY(view);
@@ -175,7 +192,7 @@ void TestPlayerScreen::openedPictureZoomsOnThePlayerPage()
     QWheelEvent event(centre, m_window->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(m_window, &event);
-    QTRY_VERIFY(view->property("zoom").toReal() > 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(view->property("zoom").toReal() > 1.0, timeout);
     saveShot("player-page-picture.png");
 }
 

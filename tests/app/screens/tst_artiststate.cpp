@@ -77,7 +77,7 @@ std::unique_ptr<ArtistState> TestArtistState::startedState(const QList<IDItem> &
     m_albums = std::make_unique<PendingItems>();
     m_albums->wait(query.ask(QString()));
     query.answer(0, albums);
-    if (!QTest::qWaitFor([this] { return m_albums->status() == PendingItems::Ready; }, 1000))
+    if (!QTest::qWaitFor([this] { return m_albums->status() == PendingItems::Ready; }, 30000))
         qFatal("the albums never arrived");
     auto state = std::make_unique<ArtistState>();
     state->setLibrary(m_library.get());
@@ -145,7 +145,7 @@ void TestArtistState::pickReplacesTheAlbumAndKeepsTheOffset()
     // The offset is kept at once; the album changes after the current event.
     QCOMPARE(m_library->stripOffset(), 375.5);
     QCOMPARE(state->current().ixd.album, QStringLiteral("a"));
-    QVERIFY(changed.wait(1000));
+    QVERIFY(changed.wait(30000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(state->current().ixd.album, QStringLiteral("c"));
     QCOMPARE(state->current().shower.path, album(QStringLiteral("c")).shower.path);
@@ -155,10 +155,12 @@ void TestArtistState::pickReplacesTheAlbumAndKeepsTheOffset()
     QCOMPARE(m_details->argument(2), QStringLiteral("Artist/c"));
     QCOMPARE(m_details->argument(3), QStringLiteral("Artist/c"));
 
-    // A pick outside the list changes nothing.
+    // A pick outside the list changes nothing, now or after the current
+    // event (when a pick in it takes effect).
     state->select(3);
     state->select(-1);
-    QVERIFY(!changed.wait(50));
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
 
     // The next artist page's strip starts where the pick left it.
     const auto next = startedState(albumsNamed({"x"}), album(QStringLiteral("x")));

@@ -250,7 +250,7 @@ void TestGroupView::withoutAnIndexNothingIsAsked()
     view.componentComplete();
     QCOMPARE(view.status(), GroupViewState::Empty);
     testsupport::awaitTask(view.refresh());
-    QTest::qWait(30);
+    QCoreApplication::processEvents(); // what the refresh queued, if anything
     QCOMPARE(calls, 0);
     QCOMPARE(view.status(), GroupViewState::Empty);
 }
@@ -373,10 +373,11 @@ void TestGroupView::refreshFollowsTheIndex()
     QCOMPARE(view.status(), GroupViewState::Ready);
     QCOMPARE(view.rows()->groups().value(0).items.size(), 6);
 
-    // An opened item moves only the history. A time: no query is to start,
-    // and no state tells when one would have (longer than a query's answer).
+    // An opened item moves only the history: no query is to start, neither
+    // at once (a query counts its call as it is made) nor after the current
+    // event.
     emit changes.historyChanged();
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     QCOMPARE(calls, 5);
 }
 

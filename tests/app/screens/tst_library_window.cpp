@@ -22,6 +22,7 @@
 #include "awaittask.h"
 #include "itemtree.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
@@ -34,6 +35,12 @@
 #include <functional>
 
 using testsupport::itemsUnder;
+
+namespace {
+// The bound of every wait on the index, the window manager and the views: a
+// guard only, generous for a loaded machine.
+constexpr int timeout = 30000;
+}
 
 class TestLibraryWindow : public QObject
 {
@@ -129,18 +136,25 @@ void TestLibraryWindow::drawsNothingAtRest()
 {
     auto *state = shownState<GroupViewState>();
     QVERIFY(state);
-    QTRY_COMPARE_WITH_TIMEOUT(state->status(), GroupViewState::Ready, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->status(), GroupViewState::Ready, timeout);
     m_window->resize(1200, 760);
-    QTRY_COMPARE(m_window->width(), 1200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->width(), 1200, timeout);
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
-    // The cards' pictures fade in and the layout settles.
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
-    QTest::qWait(1000);
-    frames.clear();
-    QTest::qWait(1500);
-    QCOMPARE(frames.count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, timeout);
+    // The cards' pictures fade in and the layout settles, at the pace the
+    // machine allows; then the window rests: a second and a half passes
+    // without a frame. The pause is a time by nature (no event tells that
+    // nothing more will be drawn); a window that goes on drawing at rest
+    // never makes it.
+    QDeadlineTimer guard(60000);
+    bool rested = false;
+    while (!rested && !guard.hasExpired()) {
+        frames.clear();
+        rested = !frames.wait(1500);
+    }
+    QVERIFY2(rested, "the window went on drawing at rest");
     m_window->resize(1280, 800);
-    QTRY_COMPARE(m_window->width(), 1280);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->width(), 1280, timeout);
 }
 
 QQuickItem *TestLibraryWindow::named(const QString &name) const
@@ -190,15 +204,15 @@ void TestLibraryWindow::tabs()
     QQuickItem *button = named(QStringLiteral("tab%1").arg(tab));
     QVERIFY(button);
     clickItem(button);
-    QTRY_COMPARE(m_tabs->currentIndex(), tab);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tabs->currentIndex(), tab, timeout);
 
     QQuickItem *page = nullptr;
-    QTRY_VERIFY((page = named(QStringLiteral("page%1").arg(tab))));
+    QTRY_VERIFY_WITH_TIMEOUT((page = named(QStringLiteral("page%1").arg(tab))), timeout);
     auto *state = page->findChild<GroupViewState *>();
     QVERIFY(state);
     // The slide has ended: the page sits at the top of the page area.
     waitForSlide(page);
-    QTRY_VERIFY_WITH_TIMEOUT(state->status() != GroupViewState::Loading, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(state->status() != GroupViewState::Loading, timeout);
     QCOMPARE(named(QStringLiteral("emptyIcon")) == nullptr, cards);
     if (!cards) {
         QCOMPARE(state->status(), GroupViewState::Empty);
@@ -247,7 +261,7 @@ void TestLibraryWindow::waitForSlide(QQuickItem *page)
 {
     QQuickItem *pages = named(QStringLiteral("pages"));
     QVERIFY(pages);
-    QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).y(), pages->mapToScene(QPointF(0, 0)).y());
+    QTRY_COMPARE_WITH_TIMEOUT(page->mapToScene(QPointF(0, 0)).y(), pages->mapToScene(QPointF(0, 0)).y(), timeout);
 }
 
 void TestLibraryWindow::albumCardPlays()
@@ -261,10 +275,10 @@ void TestLibraryWindow::albumCardPlays()
     QVERIFY(!card->selected());
     clickItem(cover);
     Media *media = m_root.media();
-    QTRY_COMPARE(media->loadedPath(), card->path());
+    QTRY_COMPARE_WITH_TIMEOUT(media->loadedPath(), card->path(), timeout);
     QVERIFY(card->selected());
     QCOMPARE(m_root.cardSelection()->lastAlbumPath(), card->path());
-    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), timeout);
 }
 
 void TestLibraryWindow::onAlbumsTab(const QString &name, QQuickItem *&found,
@@ -274,9 +288,9 @@ void TestLibraryWindow::onAlbumsTab(const QString &name, QQuickItem *&found,
     QQuickItem *button = named(QStringLiteral("tab1"));
     QVERIFY(button);
     clickItem(button);
-    QTRY_COMPARE(m_tabs->currentIndex(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tabs->currentIndex(), 1, timeout);
     QQuickItem *page = nullptr;
-    QTRY_VERIFY((page = named(QStringLiteral("page1"))));
+    QTRY_VERIFY_WITH_TIMEOUT((page = named(QStringLiteral("page1"))), timeout);
     waitForSlide(page);
     const auto onScreen = [&] {
         for (QQuickItem *item : itemsUnder(page)) {
@@ -289,7 +303,7 @@ void TestLibraryWindow::onAlbumsTab(const QString &name, QQuickItem *&found,
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(onScreen(), timeout);
 }
 
 void TestLibraryWindow::artistPage()
@@ -306,7 +320,7 @@ void TestLibraryWindow::artistPage()
     clickItem(link);
 
     ArtistState *state = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<ArtistState>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<ArtistState>()), timeout);
     QCOMPARE(state->current().ixd.albumArtist, artist);
     const QList<IDItem> albums = state->albumList();
     QVERIFY(!albums.isEmpty());
@@ -320,14 +334,14 @@ void TestLibraryWindow::artistPage()
     auto *cells = strip->findChild<ImageRangeState *>();
     QVERIFY(cells);
     QVERIFY(state->startIndex() >= 0);
-    QTRY_COMPARE(cells->marked(), state->startIndex());
+    QTRY_COMPARE_WITH_TIMEOUT(cells->marked(), state->startIndex(), timeout);
     auto *view = strip->findChild<QQuickItem *>(QStringLiteral("strip"));
     QVERIFY(view);
-    QTRY_COMPARE(view->property("contentX").toDouble(),
-                 cells->offsetFor(cells->firstCell() + cells->marked(), view->width()));
+    QTRY_COMPARE_WITH_TIMEOUT(view->property("contentX").toDouble(),
+                              cells->offsetFor(cells->firstCell() + cells->marked(), view->width()), timeout);
 
     // The tracks of the album shown, one row each.
-    QTRY_COMPARE_WITH_TIMEOUT(state->tracks()->status(), PendingItems::Ready, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->tracks()->status(), PendingItems::Ready, timeout);
     QQuickItem *tracks = named(QStringLiteral("trackList"));
     QVERIFY(tracks);
     QCOMPARE(tracks->property("count").toInt(), state->tracks()->count());
@@ -338,23 +352,23 @@ void TestLibraryWindow::artistPage()
     saveScreenshot(QStringLiteral("artist-page"));
 
     // The cover plays the whole album from its first track.
-    QTRY_COMPARE(state->playList()->status(), PendingItems::Ready);
+    QTRY_COMPARE_WITH_TIMEOUT(state->playList()->status(), PendingItems::Ready, timeout);
     QQuickItem *cover = named(QStringLiteral("albumCover"));
     QVERIFY(cover);
     clickItem(cover);
-    QTRY_COMPARE(m_root.media()->loadedPath(), state->playList()->items().first().ixd.path);
+    QTRY_COMPARE_WITH_TIMEOUT(m_root.media()->loadedPath(), state->playList()->items().first().ixd.path, timeout);
 
     // Picking another album in the strip shows it.
     if (albums.size() > 1) {
         const int other = state->startIndex() == 0 ? 1 : 0;
         state->select(other);
-        QTRY_COMPARE(state->current().ixd.path, albums[other].ixd.path);
-        QTRY_COMPARE(heading->property("text").toString(), albums[other].ixd.album);
+        QTRY_COMPARE_WITH_TIMEOUT(state->current().ixd.path, albums[other].ixd.path, timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(heading->property("text").toString(), albums[other].ixd.album, timeout);
     }
     QVERIFY(m_root.navigation()->goback());
-    QTRY_VERIFY(!shownState<ArtistState>());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownState<ArtistState>(), timeout);
     QVERIFY(linkLeft);
-    QTRY_VERIFY(linkLeft->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(linkLeft->isVisible(), timeout);
     QCOMPARE(linkLeft->mapToScene(QPointF(0, 0)), linkAt);
 }
 
@@ -368,10 +382,10 @@ void TestLibraryWindow::search()
     QVERIFY(button);
     clickItem(button);
     SearchState *state = nullptr;
-    QTRY_VERIFY((state = shownState<SearchState>()));
+    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<SearchState>()), timeout);
     QQuickItem *field = named(QStringLiteral("searchField"));
     QVERIFY(field);
-    QTRY_VERIFY(field->hasActiveFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), timeout);
 
     // Typed letter by letter, as a user types; the list shows what the
     // index finds for the whole word.
@@ -383,11 +397,11 @@ void TestLibraryWindow::search()
     const QList<IDItem> expected =
         testsupport::awaitTask(SearchList(*m_root.libraryIndex(), word)).mid(0, SearchState::pageSize);
     QVERIFY(!expected.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(state->results()->items(), expected, 10000);
-    QTRY_VERIFY(!state->hidden());
+    QTRY_COMPARE_WITH_TIMEOUT(state->results()->items(), expected, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!state->hidden(), timeout);
     QQuickItem *results = named(QStringLiteral("searchResults"));
     QVERIFY(results);
-    QTRY_COMPARE(results->opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(results->opacity(), 1.0, timeout);
     saveScreenshot(QStringLiteral("search"));
 
     // A result's thumbnail opens that item and nothing else: the album cover
@@ -425,7 +439,7 @@ void TestLibraryWindow::search()
         const double centre = column->mapToScene(QPointF(0, column->height() / 2)).y();
         sections->setProperty("contentY", sections->property("contentY").toDouble() + centre - at.y());
     }
-    QTRY_VERIFY(coverUnder(false));
+    QTRY_VERIFY_WITH_TIMEOUT(coverUnder(false), timeout);
     Media *media = m_root.media();
     QStringList loads;
     const auto counting = connect(media, &Media::loadedPathChanged, this, [&] { loads << media->loadedPath(); });
@@ -436,13 +450,13 @@ void TestLibraryWindow::search()
 
     // Closed and opened again: the same text, searched again.
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(!shownState<SearchState>());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownState<SearchState>(), timeout);
     clickItem(button);
-    QTRY_VERIFY((state = shownState<SearchState>()));
-    QTRY_COMPARE(named(QStringLiteral("searchField"))->property("text").toString(), word);
-    QTRY_COMPARE_WITH_TIMEOUT(state->results()->count(), expected.size(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<SearchState>()), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(named(QStringLiteral("searchField"))->property("text").toString(), word, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(state->results()->count(), expected.size(), timeout);
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(!shownState<SearchState>());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownState<SearchState>(), timeout);
 }
 
 void TestLibraryWindow::settingsPage()
@@ -451,8 +465,8 @@ void TestLibraryWindow::settingsPage()
     QVERIFY(button);
     clickItem(button);
     SettingsState *state = nullptr;
-    QTRY_VERIFY((state = shownState<SettingsState>()));
-    QTRY_VERIFY_WITH_TIMEOUT(state->ready(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((state = shownState<SettingsState>()), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(state->ready(), timeout);
     const astatus status = testsupport::awaitTask(getstatus(*m_root.libraryIndex()));
     QVERIFY(status.count1 > 0);
     QCOMPARE(named(QStringLiteral("ballLine"))->property("text").toString(),

@@ -87,8 +87,10 @@ std::unique_ptr<SearchState> TestSearchState::newField()
 void TestSearchState::answer(int i, const QStringList &names)
 {
     m_search->answer(i, found(names));
-    // The answer reaches the state through the event loop.
-    QTest::qWait(20);
+    // The answer reaches the state through one event, posted by now (the
+    // future's watcher tells it finished); the state's own timers are not
+    // due within this pass.
+    QCoreApplication::processEvents();
 }
 
 void TestSearchState::firstOpenRunsNoQuery()
@@ -112,7 +114,7 @@ void TestSearchState::blinksOnlyWhenTheCountChanges()
     QCOMPARE(titles(*field), QStringList({"lune", "lark", "loop"}));
     QVERIFY(field->hidden());
     // It shows again 300 ms later.
-    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 30000);
     QCOMPARE(hiding.count(), 2);
 
     // Three again: replaced without hiding.
@@ -133,7 +135,7 @@ void TestSearchState::blinksOnlyWhenTheCountChanges()
     answer(3, {});
     QCOMPARE(field->results()->count(), 0);
     QVERIFY(field->hidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 30000);
     field->edit(QStringLiteral("looxz"));
     answer(4, {});
     QVERIFY(!field->hidden());
@@ -201,7 +203,7 @@ void TestSearchState::failedSearchKeepsTheList()
     answer(0, {"lune", "lark"});
     field->edit(QStringLiteral("lu"));
     m_search->fail(1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // the failure reaches the state
     QCOMPARE(titles(*field), QStringList({"lune", "lark"}));
 }
 
@@ -213,7 +215,7 @@ void TestSearchState::readsPageByPage()
     field->edit(QStringLiteral("l"));
     answer(0, numbered(QStringLiteral("l"), page));
     QCOMPARE(list.count(), page);
-    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->hidden(), 30000);
     // The next page only when a view nears the end, and once.
     QCOMPARE(m_search->count(), 1);
     QVERIFY(list.canFetchMore({}));

@@ -52,7 +52,9 @@ void TestSettings::failedStatusKeepsTheSpinner()
     QSignalSpy changed(&state, &SettingsState::statusChanged);
     state.start();
     status.fail(0);
-    QVERIFY(!changed.wait(100));
+    // The failure reaches the state through one event, posted by now.
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 0);
     QVERIFY(!state.ready());
 }
 

@@ -171,7 +171,7 @@ void TestDrops::completion()
     // The items are read after the current event.
     if (!drop.urls.isEmpty())
         QCOMPARE(seen.queue, QList<int>{queue.first()});
-    QTRY_COMPARE(seen.lists.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.lists.size(), 1, playTimeout);
     QCOMPARE(seen.queue, queue);
     QCOMPARE(drops.dropitems(), QList<QStringList>{paths});
     QCOMPARE(seen.lists.first(), paths);
@@ -185,17 +185,17 @@ void TestDrops::repeatedDrops()
     attach(drops, seen);
     const auto lyric = mimeData({{"@words.lrc"}, {}});
     drops.take(*lyric);
-    QTRY_COMPARE(seen.lists.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.lists.size(), 1, playTimeout);
     // The second lyric drop of the run is taken like the first.
     drops.take(*lyric);
-    QTRY_COMPARE(seen.lists.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.lists.size(), 2, playTimeout);
     QCOMPARE(seen.lyrics, QStringList(2, file("words.lrc")));
     QCOMPARE(drops.dropitems().size(), 2);
     // A drop without items after a complete one leaves the count at -1:
     // nothing is told, nothing completes again.
     const QMimeData nothing;
     drops.take(nothing);
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // what the drop queued, if anything
     QCOMPARE(seen.lists.size(), 2);
     QCOMPARE(drops.dropitems().size(), 3);
 }
@@ -253,18 +253,18 @@ void TestDrops::highlight()
     const QMimeData any; // any drag is taken, whatever it carries
     drag(QEvent::DragEnter, &any);
     QVERIFY(drops.dropping());
-    QTRY_COMPARE(edge(), QColor("grey"));
+    QTRY_COMPARE_WITH_TIMEOUT(edge(), QColor("grey"), playTimeout);
     QVERIFY(m_window->grabWindow().pixelColor(2, 360).red() < 16);
     drag(QEvent::DragLeave);
     QVERIFY(!drops.dropping());
-    QTRY_VERIFY2(edge().red() < 16, qPrintable(edge().name()));
+    QTRY_VERIFY2_WITH_TIMEOUT(edge().red() < 16, qPrintable(edge().name()), playTimeout);
 
     // A drop ends the highlight as well.
     drag(QEvent::DragEnter, &any);
-    QTRY_COMPARE(edge(), QColor("grey"));
+    QTRY_COMPARE_WITH_TIMEOUT(edge(), QColor("grey"), playTimeout);
     drag(QEvent::Drop, &any);
     QVERIFY(!drops.dropping());
-    QTRY_VERIFY2(edge().red() < 16, qPrintable(edge().name()));
+    QTRY_VERIFY2_WITH_TIMEOUT(edge().red() < 16, qPrintable(edge().name()), playTimeout);
 }
 
 void TestDrops::dropsOnTheWindow()
@@ -280,7 +280,8 @@ void TestDrops::dropsOnTheWindow()
 
     // Three songs become the playlist; the first plays.
     dropOnWindow({{"@a.mp3", "@b.mp3", "@c.mp3"}, {}});
-    QTRY_COMPARE(media.playlist(), (QStringList{file("a.mp3"), file("b.mp3"), file("c.mp3")}));
+    QTRY_COMPARE_WITH_TIMEOUT(media.playlist(), (QStringList{file("a.mp3"), file("b.mp3"), file("c.mp3")}),
+                              playTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(media.session().playing(), playTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(media.NowPlayingMetad().ixd.path, file("a.mp3"), playTimeout);
     const qint64 song = media.NowPlayingMetad().ixd.id;
@@ -288,8 +289,8 @@ void TestDrops::dropsOnTheWindow()
 
     // A lyric file while it plays: the song's lyric; playback goes on.
     dropOnWindow({{"@words.lrc"}, {}});
-    QTRY_COMPARE(root.lyricPlayer()->lineTexts().value(0), QStringLiteral("first line"));
-    QTRY_COMPARE(awaitTask(getlrcpath(*root.libraryIndex(), int(song))), file("words.lrc"));
+    QTRY_COMPARE_WITH_TIMEOUT(root.lyricPlayer()->lineTexts().value(0), QStringLiteral("first line"), playTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(*root.libraryIndex(), int(song))), file("words.lrc"), playTimeout);
     QVERIFY(media.session().playing());
     QCOMPARE(media.NowPlayingMetad().ixd.path, file("a.mp3"));
     QCOMPARE(media.playlist().size(), 3);

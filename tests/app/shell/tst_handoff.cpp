@@ -20,18 +20,25 @@ namespace {
 
 using Chunks = QList<QByteArray>;
 
-// A receiver on a free loopback port that records what it hands on. The
-// owner check is left in place only where a test says so: a client that
-// closes at once leaves a socket the kernel no longer lists under a user.
+// A receiver on a free loopback port that records what it hands on, and
+// counts the connections it takes. The owner check is left in place only
+// where a test says so: a client that closes at once leaves a socket the
+// kernel no longer lists under a user.
 struct Receiver {
     QStringList received;
+    int taken = 0;
     HandoffReceiver receiver{[this](const QString &path) { received << path; }};
 
     explicit Receiver(bool checkOwner = false)
     {
         if (!checkOwner)
-            receiver.setPeerCheck([](const QTcpSocket &, std::string *) { return PeerOwner::SameUser; });
+            receiver.setPeerCheck([this](const QTcpSocket &, std::string *) {
+                ++taken;
+                return PeerOwner::SameUser;
+            });
     }
+    // The connections taken so far have all been read to their end.
+    bool finished(int connections) const { return taken == connections && receiver.openConnections() == 0; }
     bool listen() { return receiver.listen(QHostAddress(QHostAddress::LocalHost), 0); }
 };
 
@@ -44,7 +51,10 @@ void send(quint16 port, const Chunks &chunks)
     for (const QByteArray &chunk : chunks) {
         client.write(chunk);
         QVERIFY(client.waitForBytesWritten(5000));
-        QTest::qWait(30); // a separate read on the other side
+        // A pause, so the other side reads each chunk apart. Not a wait for
+        // a result: the framing must hold whether or not the reads come
+        // apart, and a busy machine that joins them only tests less here.
+        QTest::qWait(30);
     }
     client.disconnectFromHost();
     if (client.state() != QAbstractSocket::UnconnectedState)
@@ -106,14 +116,9 @@ void TestHandoff::framing()
     Receiver receiver;
     QVERIFY(receiver.listen());
     send(receiver.receiver.port(), chunks);
-    if (received.isEmpty()) {
-        // Wait for the connection to be taken and finished, then look.
-        QTest::qWait(100);
-        QTRY_COMPARE(receiver.receiver.openConnections(), 0);
-    }
-    QTRY_COMPARE(receiver.received, received);
-    QTest::qWait(50);
-    QCOMPARE(receiver.received, received); // and nothing more
+    // Once the connection is taken and finished, nothing more comes of it.
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.finished(1), 30000);
+    QCOMPARE(receiver.received, received);
 }
 
 void TestHandoff::idleConnectionIsClosed()
@@ -127,7 +132,7 @@ void TestHandoff::idleConnectionIsClosed()
     client.write("/m/half-a-pa");
     QVERIFY(client.waitForBytesWritten(5000));
     // The receiver closes it; the prefix is never opened.
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 30000);
     QCOMPARE(receiver.received, QStringList{});
     QCOMPARE(receiver.receiver.openConnections(), 0);
 }
@@ -166,12 +171,12 @@ void TestHandoff::burstAndOverlongStayBounded()
     QTRY_COMPARE_WITH_TIMEOUT(receiver.received.size(), launches, 60000);
     QCOMPARE(QSet<QString>(receiver.received.cbegin(), receiver.received.cend()).size(), launches);
     QVERIFY2(mostOpen <= HandoffReceiver::Limits{}.connectionsAtOnce, qPrintable(QString::number(mostOpen)));
-    QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QAbstractSocket::UnconnectedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QAbstractSocket::UnconnectedState, 30000);
     QVERIFY(!receiver.received.contains(QString(1024 * 1024, 'x')));
 
     // And it still takes the next one.
     send(port, {"/m/after.mp3\n"});
-    QTRY_COMPARE(receiver.received.last(), QStringLiteral("/m/after.mp3"));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received.last(), QStringLiteral("/m/after.mp3"), 30000);
 }
 
 void TestHandoff::peerOwner()
@@ -206,11 +211,12 @@ void TestHandoff::otherUserIsRefusedUnread()
     QProcess other;
     other.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
                           QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1; printf '/m/theirs.mp3\\n' >&3; "
-                                         "read -t 5 -u 3 || true")
+                                         "read -t 120 -u 3 || true")
                               .arg(receiver.receiver.port())});
     QVERIFY(other.waitForStarted(5000));
-    // Closed unread: the sender sees its connection end long before its wait.
-    QTRY_COMPARE_WITH_TIMEOUT(other.state(), QProcess::NotRunning, 4000);
+    // Closed unread: the sender sees its connection end, long before its
+    // own wait would.
+    QTRY_COMPARE_WITH_TIMEOUT(other.state(), QProcess::NotRunning, 60000);
     QCOMPARE(receiver.received, QStringList{});
 
     // The same from this user's process is taken.
@@ -218,7 +224,7 @@ void TestHandoff::otherUserIsRefusedUnread()
     mine.connectToHost(QHostAddress(QHostAddress::LocalHost), receiver.receiver.port());
     QVERIFY(mine.waitForConnected(5000));
     mine.write("/m/mine.mp3\n");
-    QTRY_COMPARE(receiver.received, QStringList{"/m/mine.mp3"});
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.received, QStringList{"/m/mine.mp3"}, 30000);
 }
 
 void TestHandoff::sender_data()
@@ -252,8 +258,11 @@ void TestHandoff::sender()
     steps.endProcess = [&] { seen = "ended"; };
     steps.startListener = [&] { seen = "listens"; };
     single(args, steps);
-    QTRY_COMPARE(seen, end);
-    QTRY_COMPARE(receiver.received, received);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, end, 30000);
+    // A launch that found the receiver made one connection; nothing more
+    // comes once it is finished.
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.finished(listening ? 1 : 0), 30000);
+    QCOMPARE(receiver.received, received);
 }
 
 void TestHandoff::bindFailureIsReported()

@@ -5,10 +5,10 @@
 #include "frame/hoverlaystate.h"
 #include "frame/overlays.h"
 
-#include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -130,23 +130,29 @@ void TestHoverlay::hiddenAfterTheLastActivity()
 void TestHoverlay::activityPostponesHiding()
 {
     QSignalSpy shown(m_state, &HoverlayState::shownChanged);
-    // Activity more often than the delay keeps it shown throughout: a time,
-    // as what is checked is that the overlay does not hide in between. Only
-    // what the clock allows is asserted: a busy machine may stretch a pause
-    // past the delay, and then hiding is right.
-    QElapsedTimer sinceMove;
-    bool stretched = false;
-    for (int i = 0; i < 6; ++i) {
-        sinceMove.start();
-        QTest::mouseMove(m_window, QPoint(50 + i, 50));
-        QTest::qWait(delay / 3);
-        if (sinceMove.elapsed() < delay)
-            QVERIFY(m_state->shown());
-        else
-            stretched = true;
-    }
-    if (!stretched)
-        QCOMPARE(shown.count(), 1);
+    // Activity more often than the delay keeps it shown throughout. Each
+    // movement after the first is made by a precise timer a third of a delay
+    // after the one before, started after the hide timer that movement
+    // restarted. Timers fire in the order they fall due, so each movement
+    // comes before that hide timer, however slow the machine; a hide timer
+    // that a movement failed to restart falls due first by the third.
+    int moves = 1;
+    bool shownAtEveryMove = true;
+    QTimer mover;
+    mover.setSingleShot(true);
+    mover.setTimerType(Qt::PreciseTimer);
+    mover.setInterval(delay / 3);
+    connect(&mover, &QTimer::timeout, this, [&] {
+        shownAtEveryMove = shownAtEveryMove && m_state->shown();
+        QTest::mouseMove(m_window, QPoint(50 + moves, 50));
+        if (++moves < 6)
+            mover.start();
+    });
+    QTest::mouseMove(m_window, QPoint(50, 50));
+    mover.start();
+    QTRY_COMPARE(moves, 6);
+    QVERIFY(shownAtEveryMove);
+    QCOMPARE(shown.count(), 1);
     QTRY_VERIFY(!m_state->shown());
 }
 

@@ -154,10 +154,13 @@ void TestMainPageKeys::searchKey()
         QVERIFY(field);
         QCOMPARE(field->objectName(), QStringLiteral("searchField"));
     } else {
-        // A time: the dialog is not to open, and no state tells when it
-        // would have.
-        QTest::qWait(100);
-        QVERIFY(!openSearchDialog());
+        // The key is handled as it is delivered, and what that queued with
+        // it: a dialog it opened would be visible by then (opened only when
+        // its opening transition ends).
+        QCoreApplication::processEvents();
+        const auto dialogs = m_window->findChildren<QObject *>(QStringLiteral("searchDialog"));
+        for (QObject *dialog : dialogs)
+            QVERIFY(!dialog->property("visible").toBool());
     }
 }
 
@@ -224,9 +227,9 @@ void TestMainPageKeys::subPageAsksNoLibraryQuery()
     auto *top = stack->property("currentItem").value<QQuickItem *>();
     QVERIFY(top && top != home);
     QVERIFY(visibleItem(QStringLiteral("sideBackButton")));
-    // Queued work of the build (indexing is started after the current event).
-    // A time: no call is to be made, and no state tells when it would have.
-    QTest::qWait(50);
+    // Queued work of the build (indexing is started after the current event):
+    // delivered, it is to make no call.
+    QCoreApplication::processEvents();
     const qint64 calls = m_root.libraryIndex()->openedCount() - before;
     qInfo("index calls when opening the %s: %lld", qPrintable(page), calls);
     QCOMPARE(calls, 0);

@@ -10,11 +10,37 @@
 #include "itemtree.h"
 
 #include <QDir>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+
+namespace {
+// The bound of every wait on the window manager and the window: a guard only,
+// generous for a loaded machine.
+constexpr int timeout = 30000;
+
+// What the window has seen of the real pointer: its presses, and where it
+// last saw it move.
+class PointerSeen : public QObject
+{
+public:
+    int presses = 0;
+    QPoint movedTo;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        else if (event->type() == QEvent::MouseMove)
+            movedTo = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        return false;
+    }
+};
+}
 
 class TestWindowFrame : public QObject
 {
@@ -43,6 +69,7 @@ private:
     void waitForLayout() const;
 
     QQuickWindow *m_window = nullptr;
+    PointerSeen m_seen;
 };
 
 void TestWindowFrame::initTestCase()
@@ -52,8 +79,9 @@ void TestWindowFrame::initTestCase()
     // As the runner shows it: frameless, placed, titled.
     mainwindow::present(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->installEventFilter(&m_seen);
     QVERIFY(m_window->flags() & Qt::FramelessWindowHint);
-    QTRY_COMPARE(m_window->position(), mainwindow::geometry.topLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->position(), mainwindow::geometry.topLeft(), timeout);
 }
 
 using testsupport::findItem;
@@ -63,12 +91,12 @@ void TestWindowFrame::init()
 {
     if (m_window->windowStates() != Qt::WindowNoState) {
         m_window->showNormal();
-        QTRY_COMPARE(m_window->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowStates(), Qt::WindowNoState, timeout);
     }
     m_window->setGeometry(mainwindow::geometry);
-    QTRY_COMPARE(m_window->geometry(), mainwindow::geometry);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), mainwindow::geometry, timeout);
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window, 10000));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, timeout));
     waitForLayout();
 }
 
@@ -77,8 +105,8 @@ void TestWindowFrame::init()
 // pointer will land.
 void TestWindowFrame::waitForLayout() const
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->contentItem()->size(), m_window->size().toSizeF(), 10000);
-    QVERIFY(QQuickTest::qWaitForPolish(m_window, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->contentItem()->size(), m_window->size().toSizeF(), timeout);
+    QVERIFY(QQuickTest::qWaitForPolish(m_window, timeout));
 }
 
 QQuickItem *TestWindowFrame::item(const QString &name) const
@@ -96,10 +124,12 @@ QPoint TestWindowFrame::globalCentre(const QString &name) const
 }
 
 // The real pointer; each step is followed by a moment for the window and
-// the window manager to see it. A time, not a state: the window manager is
-// another process, and nothing in this one tells when it has seen a step
-// (a drag it took over reaches this process only as its end result); the
-// tests wait on the window's state after the whole gesture.
+// the window manager to see it. A time, not a state, for the window manager:
+// it is another process, and nothing in this one tells when it has seen a
+// step (a drag it took over reaches this process only as its end result).
+// What the window itself must see of a gesture (the press that hands it to
+// the window manager) is waited on; the tests wait on the window's state
+// after the whole gesture.
 void TestWindowFrame::xdotool(const QStringList &args)
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
@@ -110,7 +140,7 @@ void TestWindowFrame::screenshotOfTheHomeLayout()
 {
     // Once the header band is drawn.
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = m_window->grabWindow()).pixelColor(640, 140).lightness() > 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = m_window->grabWindow()).pixelColor(640, 140).lightness() > 20, timeout);
     QCOMPARE(shot.size(), QSize(1280, 720) * m_window->devicePixelRatio());
     const QString dir = qEnvironmentVariable("VORLANE_BUILD_DIR", QDir::tempPath()) + "/screenshots";
     QDir().mkpath(dir);
@@ -124,11 +154,15 @@ void TestWindowFrame::edgeResizes()
     const QRect before = m_window->geometry();
     const QPoint bottom = m_window->mapToGlobal(QPoint(before.width() / 2, before.height() - 2));
     xdotool({"mousemove", QString::number(bottom.x()), QString::number(bottom.y())});
+    const int presses = m_seen.presses;
     xdotool({"mousedown", "1"});
+    // The edge hands the resize to the window manager as it takes the press,
+    // from where the pointer is then.
+    QTRY_VERIFY_WITH_TIMEOUT(m_seen.presses > presses, timeout);
     for (int dy : {5, 15, 30, 40})
         xdotool({"mousemove", QString::number(bottom.x()), QString::number(bottom.y() + dy)});
     xdotool({"mouseup", "1"});
-    QTRY_VERIFY(m_window->height() > before.height() + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->height() > before.height() + 20, timeout);
     QCOMPARE(m_window->width(), before.width());
 }
 
@@ -138,19 +172,26 @@ void TestWindowFrame::moveAreaMoves()
     const QPoint start = m_window->mapToGlobal(QPoint(400, 25));
     QVERIFY(item("moveArea")->contains(item("moveArea")->mapFromGlobal(start)));
     xdotool({"mousemove", QString::number(start.x()), QString::number(start.y())});
+    const int presses = m_seen.presses;
     xdotool({"mousedown", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(m_seen.presses > presses, timeout);
     // At a hand's pace: the window manager takes over the pointer a moment
-    // after the drag starts, and must see the button still down.
+    // after the drag starts, and must see the button still down. The drag
+    // starts, and the move is handed to the window manager, as the window
+    // sees the first step.
     for (int step = 1; step <= 6; ++step) {
         QTest::qWait(40);
-        xdotool({"mousemove", QString::number(start.x() + 20 * step), QString::number(start.y() + 10 * step)});
+        const QPoint to(start.x() + 20 * step, start.y() + 10 * step);
+        xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+        if (step == 1)
+            QTRY_COMPARE_WITH_TIMEOUT(m_seen.movedTo, to, timeout);
     }
     // The window follows the pointer; the window manager tells its place
     // when the button is released. The button is held a moment first: a
     // time, for the window manager, like the steps above.
     QTest::qWait(200);
     xdotool({"mouseup", "1"});
-    QTRY_VERIFY2(m_window->position() != before, "the window did not move");
+    QTRY_VERIFY2_WITH_TIMEOUT(m_window->position() != before, "the window did not move", timeout);
     const QPoint moved = m_window->position() - before;
     QVERIFY2(moved.x() > 40 && moved.y() > 20,
              qPrintable(QStringLiteral("moved by %1,%2").arg(moved.x()).arg(moved.y())));
@@ -164,9 +205,9 @@ void TestWindowFrame::moveAreaMoves()
     QTest::qWait(300);
     QCOMPARE(m_window->position(), before + moved);
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowStates() & Qt::WindowMaximized, timeout);
     m_window->showNormal();
-    QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowStates() & Qt::WindowMaximized), timeout);
 }
 
 void TestWindowFrame::doubleClickMaximisesAndTheButtonFollows()
@@ -178,27 +219,27 @@ void TestWindowFrame::doubleClickMaximisesAndTheButtonFollows()
     const QPoint inMoveArea = m_window->mapToGlobal(QPoint(500, 20));
     xdotool({"mousemove", QString::number(inMoveArea.x()), QString::number(inMoveArea.y())});
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
-    QTRY_COMPARE(m_window->width(), m_window->screen()->availableGeometry().width());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowStates() & Qt::WindowMaximized, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->width(), m_window->screen()->availableGeometry().width(), timeout);
     // The button follows the state changed outside it.
-    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("restore"));
+    QTRY_COMPARE_WITH_TIMEOUT(maximize->property("glyph").toString(), QStringLiteral("restore"), timeout);
 
     // Pressing it restores the window.
     waitForLayout();
     const QPoint button = globalCentre("maximizeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});
-    QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowMaximized));
-    QTRY_VERIFY(m_window->height() < m_window->screen()->availableGeometry().height());
-    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("maximize"));
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowStates() & Qt::WindowMaximized), timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->height() < m_window->screen()->availableGeometry().height(), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(maximize->property("glyph").toString(), QStringLiteral("maximize"), timeout);
 
     // And pressed again it maximises, and its icon follows.
     waitForLayout();
     const QPoint again = globalCentre("maximizeButton");
     xdotool({"mousemove", QString::number(again.x()), QString::number(again.y())});
     xdotool({"click", "1"});
-    QTRY_VERIFY(m_window->windowStates() & Qt::WindowMaximized);
-    QTRY_COMPARE(maximize->property("glyph").toString(), QStringLiteral("restore"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowStates() & Qt::WindowMaximized, timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(maximize->property("glyph").toString(), QStringLiteral("restore"), timeout);
 }
 
 void TestWindowFrame::closeButtonCallsTheCloseAction()
@@ -210,7 +251,7 @@ void TestWindowFrame::closeButtonCallsTheCloseAction()
     const QPoint button = globalCentre("closeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});
-    QTRY_COMPARE(closed, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(closed, 1, timeout);
     frame->exitAction = exitProcess;
 }
 
@@ -219,7 +260,7 @@ void TestWindowFrame::minimiseButtonMinimises()
     const QPoint button = globalCentre("minimizeButton");
     xdotool({"mousemove", QString::number(button.x()), QString::number(button.y())});
     xdotool({"click", "1"});
-    QTRY_VERIFY(m_window->windowStates() & Qt::WindowMinimized);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowStates() & Qt::WindowMinimized, timeout);
 }
 
 QTEST_MAIN(TestWindowFrame)

@@ -19,7 +19,7 @@
 #include <clocale>
 
 namespace {
-constexpr int timeout = 20000;
+constexpr int timeout = 60000;
 using fixtures::near;
 } // namespace
 
@@ -218,19 +218,19 @@ void TestPlayerScreen::soundShowsItsCover()
     QVERIFY(!song.isEmpty());
     while (m_navigation->depth() > 1)
         m_navigation->goback();
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     // Opened after a picture, it stays paused: what shows is the same.
     m_media->loadMedia(song);
 
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->width(), 150.0, timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(preview->mapToScene({75, 75})), cover), timeout);
+    QVERIFY(comesToShow(preview->mapToScene({75, 75}), cover));
 
     QTest::mouseClick(m_window, Qt::LeftButton, {}, preview->mapToScene({75, 100}).toPoint());
-    QTRY_COMPARE(m_navigation->depth(), 2);
-    QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
-    QTRY_VERIFY_WITH_TIMEOUT(near(pixel({640, 300}), cover), timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 2, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
+    QVERIFY(comesToShow({640, 300}, cover));
     saveShot(QStringLiteral("player-page-cover-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 

@@ -95,11 +95,11 @@ public:
         }
     }
     const std::vector<Row> &rows() const { return rows_; }
+    std::string_view path(const Row &r) const { return std::string_view(text_).substr(r.at, r.size); }
 
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     static std::size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
-    std::string_view path(const Row &r) const { return std::string_view(text_).substr(r.at, r.size); }
     // The first empty slot of the probe sequence of `path` (the table never fills).
     std::size_t free(std::string_view path) const {
         const std::size_t mask = slots_.size() - 1;
@@ -116,9 +116,14 @@ private:
 
 // A regular file's size and time; `isDir` and `other` (something that is
 // neither a regular file nor a folder: a FIFO, a socket, a device) when given.
-std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr, bool *other = nullptr) {
+// `error` gets the stat's errno when it fails, 0 otherwise.
+std::optional<FileStat> statAt(int dirFd, const char *name, int flags, bool *isDir = nullptr, bool *other = nullptr,
+                               int *error = nullptr) {
     struct stat st {};
-    if (::fstatat(dirFd, name, &st, flags) != 0)
+    const bool failed = ::fstatat(dirFd, name, &st, flags) != 0;
+    if (error)
+        *error = failed ? errno : 0;
+    if (failed)
         return std::nullopt;
     if (isDir)
         *isDir = S_ISDIR(st.st_mode);
@@ -186,6 +191,9 @@ public:
 
         FolderChanges all;
         for (auto &part : parts) {
+            all.unseen.insert(all.unseen.end(), std::make_move_iterator(part.changes.unseen.begin()),
+                              std::make_move_iterator(part.changes.unseen.end()));
+            all.rootUnseen = all.rootUnseen || part.changes.rootUnseen;
             for (auto &c : part.early)
                 compare(std::move(c.path), c.stat, part.changes);
             all.todo.insert(all.todo.end(), std::make_move_iterator(part.changes.todo.begin()),
@@ -199,10 +207,23 @@ public:
         // their ids in that order, the same from one run to the next.
         std::sort(all.todo.begin(), all.todo.end(),
                   [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
+        if (all.rootUnseen)
+            return all;
         for (const auto &row : known_.rows())
-            if (!row.seen)
+            if (!row.seen && !underUnseen(known_.path(row), all.unseen))
                 all.gone.push_back(row.id);
         return all;
+    }
+
+    // Whether a row's path is one the walk could not see, or lies in a folder
+    // it could not see into.
+    static bool underUnseen(std::string_view path, const std::vector<std::string> &unseen) {
+        for (const std::string &place : unseen) {
+            if (path.size() >= place.size() && path.compare(0, place.size(), place) == 0
+                && (path.size() == place.size() || path[place.size()] == '/'))
+                return true;
+        }
+        return false;
     }
 
 private:
@@ -298,22 +319,34 @@ private:
         const int fd = openDir(dir);
         if (fd < 0) {
             ++out.changes.skippedFolders;
+            // A subfolder that went away between its listing and its opening
+            // is gone with its files; anything else is only unseen.
+            if (!dir.parent && dir.depth == 0)
+                out.changes.rootUnseen = true;
+            else if (errno != ENOENT && errno != ENOTDIR)
+                out.changes.unseen.push_back(dir.path);
             return;
         }
         auto open = std::make_shared<const OpenDir>(fd);
         std::string path = dir.path;
         const std::size_t base = path.size();
         auto subdir = [&](const char *name) {
-            if (dir.depth < kMaxDepth)
+            if (dir.depth < kMaxDepth) {
                 subdirs.push_back(Dir{dir.path + "/" + name, dir.depth + 1, dir.pathUtf8 && isUtf8(name), open, name});
-            else
+            } else {
                 ++out.changes.tooDeep;
+                out.changes.unseen.push_back(dir.path + "/" + name);
+            }
         };
         // The entries come straight from the kernel, in large reads.
         alignas(dirent64) char buffer[32768];
         for (;;) {
             const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-            if (got <= 0)
+            if (got < 0) { // read to its end: what it holds beyond is unseen
+                out.changes.unseen.push_back(dir.path);
+                break;
+            }
+            if (got == 0)
                 break;
             for (ssize_t at = 0; at < got;) {
                 const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
@@ -349,10 +382,13 @@ private:
             return;
         }
         bool other = false;
-        auto st = statAt(fd, name, 0, nullptr, &other);
+        int error = 0;
+        auto st = statAt(fd, name, 0, nullptr, &other, &error);
         if (!st) { // a dangling link, a directory named like media, or no file at all
             if (other)
                 ++out.changes.skipped;
+            else if (error != 0 && error != ENOENT && error != ENOTDIR) // there, but not to be seen now
+                out.changes.unseen.push_back(path + "/" + name);
             else if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
                 subdir(name);
             return;

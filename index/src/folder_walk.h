@@ -22,11 +22,19 @@ struct Candidate {
 
 struct FolderChanges {
     std::vector<Candidate> todo;    // media files that are new or changed (size, modification time)
-    std::vector<std::int64_t> gone; // rows whose file is no longer there
+    std::vector<std::int64_t> gone; // rows whose file is known to be no longer there
     std::int64_t found = 0;         // media files found
     std::int64_t skipped = 0;       // media names passed over: not UTF-8, not a regular file, outside the folder
     std::int64_t skippedFolders = 0; // folders that could not be opened (no access, gone)
     std::int64_t tooDeep = 0;        // folders below kMaxDepth, not entered
+    // Folders and files the walk could not see into: a folder it could not
+    // open or read to its end (no access, an I/O error, a mount gone, no
+    // descriptor left), one past kMaxDepth, a file it could not stat for
+    // another reason than its absence. The rows under them stay as they are.
+    std::vector<std::string> unseen;
+    // The walked folder itself could not be opened (missing or unreadable):
+    // nothing under it was seen, and nothing is removed.
+    bool rootUnseen = false;
 };
 
 // Folders deeper than this below the walked one are not entered (counted in
@@ -35,7 +43,9 @@ constexpr int kMaxDepth = 64;
 
 // Hidden entries are skipped, links to files are taken, links to directories
 // are not followed (no loops). Only regular files are media (regular_file.h).
-// `todo` comes in path order.
+// `todo` comes in path order. A row is `gone` only when its file is known to
+// be gone: its folder was read and the file is not in it, or its stat says
+// ENOENT or ENOTDIR; never because a folder could not be read.
 FolderChanges walkFolder(sql::Db &db, const std::string &folder);
 
 } // namespace vorlane

@@ -69,11 +69,13 @@ poll 60 unframed && pass "the frame is gone after the drop" || fail "the frame s
 
 end_drag
 
-# 2. A lyric file while it plays: its words show, the song goes on.
+# 2. A lyric file while it plays: its words show, the song goes on from
+# where it was (it does not start again).
+played=$(position "$app")
 shot= drag "$work/words.lrc"
 shows "$app" "Words Dropped In" && pass "the dropped lyric is shown" || fail "the lyric is not shown: $(texts "$app" | tr '\n' '|')"
 # The header shows the lyric's line where the title was; the time goes on.
-plays_on "$app" 2 "the song plays on"
+plays_on "$app" "${played:-0}" "the song plays on"
 import -window root "$shots/drop-lyric.png"
 
 kill -INT "$app"; wait "$app"

@@ -283,6 +283,70 @@ private slots:
         QVERIFY2(!text.contains(u"skipped"_s), qPrintable(text));
     }
 
+    // A row goes only when its file is known to be gone: a folder the walk
+    // cannot see into (a disk not mounted, no access) keeps its rows, and the
+    // files opened from it their marks.
+    void unseenFoldersKeepTheirRows_data() {
+        QTest::addColumn<QString>("happening");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("markKept"); // the opened mark of B/c.mp3
+        QTest::newRow("the music folder missing") << u"root missing"_s << 3 << true;
+        QTest::newRow("the music folder unreadable") << u"root locked"_s << 3 << true;
+        QTest::newRow("an album folder unreadable") << u"album locked"_s << 3 << true;
+        QTest::newRow("a song deleted") << u"song deleted"_s << 2 << false;
+        QTest::newRow("an album folder deleted") << u"album deleted"_s << 2 << false;
+    }
+    void unseenFoldersKeepTheirRows() {
+        QFETCH(QString, happening);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        for (const QString &song : {u"A/a.mp3"_s, u"A/b.mp3"_s, u"B/c.mp3"_s}) {
+            QVERIFY(QDir().mkpath(QFileInfo(music + u'/' + song).path()));
+            QVERIFY(writeFile(music + u'/' + song, mp3Frames(40)));
+        }
+        const auto songRows = [&](UtilsClient &lib) {
+            Reply r = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%.mp3'"_s);
+            return r.ok ? ixd::column(r.value, ixd::Path) : QStringList{u"error: "_s + r.describe()};
+        };
+        {
+            UtilsClient lib;
+            QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+            QCOMPARE(songRows(lib).size(), 3);
+            QVERIFY(lib.markAndGet(dataDir, music + "/B/c.mp3"_L1, kBound).ok);
+        }
+
+        QString locked;
+        if (happening == u"root missing")
+            QVERIFY(QDir().rename(music, tmp.path() + "/unmounted"_L1));
+        else if (happening == u"root locked")
+            locked = music;
+        else if (happening == u"album locked")
+            locked = music + "/B"_L1;
+        else if (happening == u"song deleted")
+            QVERIFY(QFile::remove(music + "/B/c.mp3"_L1));
+        else if (happening == u"album deleted")
+            QVERIFY(QDir(music + "/B"_L1).removeRecursively());
+        if (!locked.isEmpty())
+            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0), 0);
+        // The library's threads start with it: loaded again here, they
+        // cannot read a locked folder, root or not.
+        std::optional<WithoutDacOverride> asUser;
+        if (!locked.isEmpty())
+            asUser.emplace();
+        UtilsClient lib;
+        Reply indexed = lib.indexFolder(dataDir, music, kBound);
+        asUser.reset();
+        if (!locked.isEmpty())
+            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0755), 0);
+        QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
+
+        QTEST(int(songRows(lib).size()), "rowsAfter");
+        Reply opened = lib.getIndexByQuery(dataDir, u"\"FieldE\" > 0"_s);
+        QVERIFY2(opened.ok, qPrintable(opened.describe()));
+        const QStringList marked = ixd::column(opened.value, ixd::Path);
+        QTEST(marked.contains(music + "/B/c.mp3"_L1), "markKept");
+    }
+
     // One file, one row, however its path is spelled.
     void oneRowPerFile_data() {
         QTest::addColumn<QString>("spelling"); // "M" stands for the music folder

@@ -197,8 +197,10 @@ void IndexRun::writeBatch() {
     store_->changes().bump(); // the batch holds at least one row
 }
 
-// Inside the caller's transaction: removes the rows of vanished files and
-// records the folder's counts when they changed. Returns the rows removed.
+// Inside the caller's transaction: removes the rows of vanished files, with
+// their text slots (a later file given the same id must not find a lyric
+// link that was not made for it), and records the folder's counts when they
+// changed. Returns the rows removed.
 std::int64_t IndexRun::writeEnd(sql::Db &db) {
     endWritten_ = true;
     std::int64_t removed = 0;
@@ -206,13 +208,16 @@ std::int64_t IndexRun::writeEnd(sql::Db &db) {
     constexpr std::size_t kPerStatement = 64;
     for (std::size_t from = 0; from < gone_.size(); from += kPerStatement) {
         const std::size_t n = std::min(kPerStatement, gone_.size() - from);
-        std::string text = "DELETE FROM media WHERE id IN (?";
+        std::string ids = "(?";
         for (std::size_t k = 1; k < n; ++k)
-            text += ", ?";
-        sql::Stmt del(db.get(), text + ")");
-        for (std::size_t k = 0; k < n; ++k)
-            del.bind(static_cast<int>(k) + 1, gone_[from + k]);
-        del.step();
+            ids += ", ?";
+        ids += ")";
+        for (const char *table : {"info", "media"}) {
+            sql::Stmt del(db.get(), std::string("DELETE FROM ") + table + " WHERE id IN " + ids);
+            for (std::size_t k = 0; k < n; ++k)
+                del.bind(static_cast<int>(k) + 1, gone_[from + k]);
+            del.step();
+        }
         removed += db.changes();
     }
     if (countsChanged_) {

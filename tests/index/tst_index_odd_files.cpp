@@ -289,7 +289,7 @@ private slots:
     void unseenFoldersKeepTheirRows_data() {
         QTest::addColumn<QString>("happening");
         QTest::addColumn<int>("rowsAfter");
-        QTest::addColumn<bool>("markKept"); // the opened mark of B/c.mp3
+        QTest::addColumn<bool>("markKept"); // the opened mark and lyric link of B/c.mp3
         QTest::newRow("the music folder missing") << u"root missing"_s << 3 << true;
         QTest::newRow("the music folder unreadable") << u"root locked"_s << 3 << true;
         QTest::newRow("an album folder unreadable") << u"album locked"_s << 3 << true;
@@ -304,6 +304,7 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(music + u'/' + song).path()));
             QVERIFY(writeFile(music + u'/' + song, mp3Frames(40)));
         }
+        int songId = -1;
         const auto songRows = [&](UtilsClient &lib) {
             Reply r = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%.mp3'"_s);
             return r.ok ? ixd::column(r.value, ixd::Path) : QStringList{u"error: "_s + r.describe()};
@@ -312,7 +313,10 @@ private slots:
             UtilsClient lib;
             QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
             QCOMPARE(songRows(lib).size(), 3);
-            QVERIFY(lib.markAndGet(dataDir, music + "/B/c.mp3"_L1, kBound).ok);
+            Reply marked = lib.markAndGet(dataDir, music + "/B/c.mp3"_L1, kBound);
+            QVERIFY2(marked.ok, qPrintable(marked.describe()));
+            songId = ixd::field(marked.value, ixd::Id).toInt();
+            QVERIFY(lib.setInfo(dataDir, songId, u"/lyrics/c.lrc"_s).ok);
         }
 
         QString locked;
@@ -345,6 +349,12 @@ private slots:
         QVERIFY2(opened.ok, qPrintable(opened.describe()));
         const QStringList marked = ixd::column(opened.value, ixd::Path);
         QTEST(marked.contains(music + "/B/c.mp3"_L1), "markKept");
+        // Its lyric link stays with the row, or goes with it: the next file
+        // given that id never finds it.
+        QFETCH(bool, markKept);
+        Reply link = lib.getInfo(dataDir, songId);
+        QVERIFY2(link.ok, qPrintable(link.describe()));
+        QCOMPARE(link.value.toString(), markKept ? u"/lyrics/c.lrc"_s : QString());
     }
 
     // One file, one row, however its path is spelled.

@@ -8,6 +8,7 @@
 #include "runtime.h"
 #include "store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -60,6 +61,7 @@ private:
     };
 
     void plan();
+    void findMoves(sql::Db &db);
     std::unique_ptr<BatchRead> startRead(std::size_t from);
     bool batchRead();
     void writeBatch();
@@ -77,6 +79,10 @@ private:
     std::size_t next_ = 0;
     std::unique_ptr<BatchRead> reading_; // the next batch, being read
     std::vector<std::int64_t> gone_;
+    // Files seen gone and new in this run with the same size and time: the
+    // new path takes the old row (its id, opened mark and lyric link), in
+    // the transaction that writes the new path's row.
+    std::map<std::string, std::int64_t> moves_;
     std::int64_t found_ = 0, skipped_ = 0, skippedFolders_ = 0, tooDeep_ = 0, written_ = 0, removed_ = 0;
     bool countsChanged_ = false; // the folder's counts differ from the ones recorded
     bool endWritten_ = false;    // removals and counts are in
@@ -135,11 +141,58 @@ void IndexRun::plan() {
     }
     todo_ = std::move(changes.todo);
     gone_ = std::move(changes.gone);
+    findMoves(db);
     found_ = changes.found;
     skipped_ = changes.skipped;
     skippedFolders_ = changes.skippedFolders;
     tooDeep_ = changes.tooDeep;
     planned_ = true;
+}
+
+// A file renamed or moved shows as a row gone and a path new with the same
+// size and modification time. Only pairs that match one to one move: two
+// files alike (a copy beside its original, whose row is not gone) keep
+// their own rows.
+void IndexRun::findMoves(sql::Db &db) {
+    if (gone_.empty() || todo_.empty())
+        return;
+    using Key = std::pair<std::int64_t, std::int64_t>; // size, modification time
+    std::map<Key, std::vector<std::int64_t>> goneByStat;
+    {
+        sql::Stmt st(db.get(), "SELECT FieldC, FieldD FROM media WHERE id = ?1");
+        for (std::int64_t id : gone_) {
+            st.bind(1, id);
+            if (st.step())
+                goneByStat[{st.i64(0), st.i64(1)}].push_back(id);
+            st.reset();
+        }
+    }
+    std::map<Key, std::vector<const std::string *>> newByStat;
+    {
+        sql::Stmt known(db.get(), "SELECT 1 FROM media WHERE FieldA = ?1");
+        for (const Candidate &c : todo_) {
+            const Key key{c.stat.size, c.stat.mtimeNs};
+            if (!goneByStat.count(key))
+                continue;
+            known.bind(1, c.path);
+            const bool isNew = !known.step();
+            known.reset();
+            if (isNew)
+                newByStat[key].push_back(&c.path);
+        }
+    }
+    for (const auto &[key, paths] : newByStat) {
+        const auto &ids = goneByStat[key];
+        if (paths.size() == 1 && ids.size() == 1)
+            moves_.emplace(*paths.front(), ids.front());
+    }
+    if (moves_.empty())
+        return;
+    std::vector<std::int64_t> moved;
+    for (const auto &[path, id] : moves_)
+        moved.push_back(id);
+    std::sort(moved.begin(), moved.end());
+    std::erase_if(gone_, [&](std::int64_t id) { return std::binary_search(moved.begin(), moved.end(), id); });
 }
 
 // The pool reads a batch's tags, a share on each thread. The jobs hold the
@@ -188,6 +241,17 @@ void IndexRun::writeBatch() {
 
     sql::Db &db = store_->writeDb();
     sql::Transaction tx(db);
+    if (!moves_.empty()) {
+        // The moved row takes its new path first; the write below then
+        // finds it there and updates it in place.
+        sql::Stmt move(db.get(), "UPDATE media SET FieldA = ?2 WHERE id = ?1");
+        for (const FileRow &row : batch->rows) {
+            if (auto it = moves_.find(row.path); it != moves_.end()) {
+                move.bind(1, it->second).bind(2, row.path);
+                move.run();
+            }
+        }
+    }
     RowWriter(db).upsert(batch->rows);
     const std::int64_t removed = end == todo_.size() ? writeEnd(db) : 0;
     tx.commit();

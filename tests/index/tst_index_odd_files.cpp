@@ -357,6 +357,60 @@ private slots:
         QCOMPARE(link.value.toString(), markKept ? u"/lyrics/c.lrc"_s : QString());
     }
 
+    // A file renamed or moved within the library keeps its row: its id, its
+    // opened mark and its lyric link. A copy alike to its original (the same
+    // size and time) takes nothing from it.
+    void movedFilesKeepTheirRows_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("a file renamed") << u"B/c.mp3"_s << u"B/c (live).mp3"_s << false;
+        QTest::newRow("its album folder renamed") << u"B"_s << u"B (2019)"_s << false;
+        QTest::newRow("moved to another album") << u"B/c.mp3"_s << u"A/c.mp3"_s << false;
+        QTest::newRow("a copy beside it") << u"B/c.mp3"_s << u"B/c copy.mp3"_s << true;
+    }
+    void movedFilesKeepTheirRows() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, copy);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
+        for (const QString &song : {u"A/a.mp3"_s, u"A/b.mp3"_s, u"B/c.mp3"_s}) {
+            QVERIFY(QDir().mkpath(QFileInfo(music + u'/' + song).path()));
+            QVERIFY(writeFile(music + u'/' + song, mp3Frames(40)));
+        }
+        UtilsClient lib;
+        QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+        const QString original = music + "/B/c.mp3"_L1;
+        Reply marked = lib.markAndGet(dataDir, original, kBound);
+        QVERIFY2(marked.ok, qPrintable(marked.describe()));
+        const int id = ixd::field(marked.value, ixd::Id).toInt();
+        QVERIFY(lib.setInfo(dataDir, id, u"/lyrics/c.lrc"_s).ok);
+
+        if (copy) {
+            QVERIFY(QFile::copy(original, music + u'/' + to));
+            QFile made(music + u'/' + to);
+            QVERIFY(made.open(QIODevice::ReadWrite));
+            QVERIFY(made.setFileTime(QFileInfo(original).lastModified(), QFileDevice::FileModificationTime));
+        } else {
+            QVERIFY(QDir().rename(music + u'/' + from, music + u'/' + to));
+        }
+        QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+
+        const QString now = copy ? original : music + u'/' + to + (from == u"B"_s ? "/c.mp3"_L1 : ""_L1);
+        Reply row = lib.getIndexByQuery(dataDir, u"\"FieldA\" = '"_s + QString(now).replace(u'\'', "''"_L1) + u"'"_s);
+        QVERIFY2(row.ok && row.value.toList().size() == 1, qPrintable(row.describe()));
+        const QVariant found = row.value.toList().first();
+        QCOMPARE(ixd::field(found, ixd::Id).toInt(), id);
+        Reply opened = lib.getIndexByQuery(dataDir, u"\"FieldE\" > 0"_s);
+        QVERIFY(opened.ok);
+        QCOMPARE(ixd::column(opened.value, ixd::Path), QStringList{now});
+        QCOMPARE(lib.getInfo(dataDir, id).value.toString(), u"/lyrics/c.lrc"_s);
+        Reply all = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%.mp3'"_s);
+        QVERIFY(all.ok);
+        QCOMPARE(all.value.toList().size(), copy ? 4 : 3);
+    }
+
     // One file, one row, however its path is spelled.
     void oneRowPerFile_data() {
         QTest::addColumn<QString>("spelling"); // "M" stands for the music folder

@@ -96,6 +96,39 @@ private:
     bool lowered_ = false;
 };
 
+// The library loaded anew, so that its threads start without the
+// capabilities that let root read any folder, and `music` indexed while the
+// folder `locked` (none when empty) has mode 000; its mode is given back
+// after, or the answer is taken as failed.
+std::unique_ptr<UtilsClient> indexLocked(const QString &dataDir, const QString &music, const QString &locked,
+                                         Reply &indexed) {
+    std::optional<WithoutDacOverride> asUser;
+    if (!locked.isEmpty())
+        asUser.emplace();
+    auto lib = std::make_unique<UtilsClient>();
+    indexed = lib->indexFolder(dataDir, music, kBound);
+    asUser.reset();
+    if (!locked.isEmpty() && ::chmod(locked.toLocal8Bit().constData(), 0755) != 0)
+        indexed = Reply{};
+    return lib;
+}
+
+// Songs A/a.mp3, A/b.mp3 and B/c.mp3 under `music`, indexed, with B/c.mp3
+// opened and linked to a lyric: its id, or -1 when any step failed.
+int indexThreeSongs(UtilsClient &lib, const QString &dataDir, const QString &music) {
+    for (const QString &song : {u"A/a.mp3"_s, u"A/b.mp3"_s, u"B/c.mp3"_s}) {
+        if (!QDir().mkpath(QFileInfo(music + u'/' + song).path()) || !writeFile(music + u'/' + song, mp3Frames(40)))
+            return -1;
+    }
+    if (!lib.indexFolder(dataDir, music, kBound).ok)
+        return -1;
+    Reply marked = lib.markAndGet(dataDir, music + "/B/c.mp3"_L1, kBound);
+    if (!marked.ok)
+        return -1;
+    const int id = ixd::field(marked.value, ixd::Id).toInt();
+    return lib.setInfo(dataDir, id, u"/lyrics/c.lrc"_s).ok ? id : -1;
+}
+
 } // namespace
 
 class TestIndexOddFiles : public QObject {
@@ -268,14 +301,9 @@ private slots:
         } else {
             QVERIFY(writeFile(music + "/broken."_L1 + kind, randomBytes(4096)));
         }
-        std::optional<WithoutDacOverride> asUser;
-        if (!locked.isEmpty())
-            asUser.emplace();
-        UtilsClient lib;
-        Reply indexed = lib.indexFolder(dataDir, music, kBound);
-        asUser.reset();
-        if (!locked.isEmpty())
-            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0755), 0);
+        Reply indexed;
+        const auto libHolder = indexLocked(dataDir, music, locked, indexed);
+        UtilsClient &lib = *libHolder;
         QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
         const QString text = statusLabel(lib, dataDir);
         QVERIFY2(text.contains(label), qPrintable(text));
@@ -300,10 +328,6 @@ private slots:
         QFETCH(QString, happening);
         QTemporaryDir tmp;
         const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
-        for (const QString &song : {u"A/a.mp3"_s, u"A/b.mp3"_s, u"B/c.mp3"_s}) {
-            QVERIFY(QDir().mkpath(QFileInfo(music + u'/' + song).path()));
-            QVERIFY(writeFile(music + u'/' + song, mp3Frames(40)));
-        }
         int songId = -1;
         const auto songRows = [&](UtilsClient &lib) {
             Reply r = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%.mp3'"_s);
@@ -311,12 +335,9 @@ private slots:
         };
         {
             UtilsClient lib;
-            QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+            songId = indexThreeSongs(lib, dataDir, music);
+            QVERIFY(songId >= 0);
             QCOMPARE(songRows(lib).size(), 3);
-            Reply marked = lib.markAndGet(dataDir, music + "/B/c.mp3"_L1, kBound);
-            QVERIFY2(marked.ok, qPrintable(marked.describe()));
-            songId = ixd::field(marked.value, ixd::Id).toInt();
-            QVERIFY(lib.setInfo(dataDir, songId, u"/lyrics/c.lrc"_s).ok);
         }
 
         QString locked;
@@ -332,16 +353,9 @@ private slots:
             QVERIFY(QDir(music + "/B"_L1).removeRecursively());
         if (!locked.isEmpty())
             QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0), 0);
-        // The library's threads start with it: loaded again here, they
-        // cannot read a locked folder, root or not.
-        std::optional<WithoutDacOverride> asUser;
-        if (!locked.isEmpty())
-            asUser.emplace();
-        UtilsClient lib;
-        Reply indexed = lib.indexFolder(dataDir, music, kBound);
-        asUser.reset();
-        if (!locked.isEmpty())
-            QCOMPARE(::chmod(locked.toLocal8Bit().constData(), 0755), 0);
+        Reply indexed;
+        const auto libHolder = indexLocked(dataDir, music, locked, indexed);
+        UtilsClient &lib = *libHolder;
         QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
 
         QTEST(int(songRows(lib).size()), "rowsAfter");
@@ -375,17 +389,10 @@ private slots:
         QFETCH(bool, copy);
         QTemporaryDir tmp;
         const QString music = tmp.path() + "/music"_L1, dataDir = tmp.path() + "/data"_L1;
-        for (const QString &song : {u"A/a.mp3"_s, u"A/b.mp3"_s, u"B/c.mp3"_s}) {
-            QVERIFY(QDir().mkpath(QFileInfo(music + u'/' + song).path()));
-            QVERIFY(writeFile(music + u'/' + song, mp3Frames(40)));
-        }
         UtilsClient lib;
-        QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+        const int id = indexThreeSongs(lib, dataDir, music);
+        QVERIFY(id >= 0);
         const QString original = music + "/B/c.mp3"_L1;
-        Reply marked = lib.markAndGet(dataDir, original, kBound);
-        QVERIFY2(marked.ok, qPrintable(marked.describe()));
-        const int id = ixd::field(marked.value, ixd::Id).toInt();
-        QVERIFY(lib.setInfo(dataDir, id, u"/lyrics/c.lrc"_s).ok);
 
         if (copy) {
             QVERIFY(QFile::copy(original, music + u'/' + to));

@@ -27,6 +27,7 @@ class TestPlayerKeys : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void pageKeysMoveThroughThePlaylist();
     void spaceToggles();
     void jumpsOncePerPress();
@@ -281,6 +282,21 @@ void TestPlayerKeys::backspaceLeaves()
 {
     key(Qt::Key_Backspace);
     QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 1, timeout);
+}
+
+// The songs' covers load through the index and Qt's pool; the test ends once
+// the last one has come, so none is left on its way when the root goes.
+void TestPlayerKeys::cleanupTestCase()
+{
+    const auto coversLoading = [this] {
+        for (QQuickItem *item : testsupport::itemsUnder(m_window->contentItem())) {
+            // Image.Loading is 2.
+            if (item->objectName() == QLatin1String("soundCover") && item->property("status").toInt() == 2)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !coversLoading(); }, 60000));
 }
 
 int main(int argc, char *argv[])

@@ -11,15 +11,8 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-# Waits up to $1 seconds for the command after it to succeed. The bound is a
-# guard only, generous for a loaded machine: what is waited on is the command.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "$0")/poll.sh"
+POLL_STEP=0.05
 
 # The server picks a free display itself and writes its number once it takes
 # connections: no other run choosing a number at the same time can take the

@@ -51,32 +51,34 @@ QStringList videoExtensions()
     return extraExtension().mid(audioExtensionCount);
 }
 
+namespace {
+// The position in `extensions` of the first one the path ends with, tested
+// as classify does (case-sensitive, no dot required); -1 when none.
+qsizetype endingIn(const QString &path, const QStringList &extensions)
+{
+    for (qsizetype i = 0; i < extensions.size(); ++i) {
+        if (path.endsWith(extensions.at(i), Qt::CaseSensitive))
+            return i;
+    }
+    return -1;
+}
+}
+
 FileType TypeFile::classify(const QString &path)
 {
-    const auto endsWithAny = [&path](const QStringList &extensions) {
-        for (const QString &extension : extensions) {
-            if (path.endsWith(extension, Qt::CaseSensitive))
-                return true;
-        }
-        return false;
-    };
-    if (endsWithAny(supportedImages()))
+    if (endingIn(path, supportedImages()) >= 0)
         return FileType::Image;
-    if (endsWithAny(extraExtension()))
+    if (endingIn(path, extraExtension()) >= 0)
         return FileType::Extra;
     return FileType::Unknown;
 }
 
 bool TypeFile::isSound(const QString &path)
 {
-    if (classify(path) != FileType::Extra)
+    if (endingIn(path, supportedImages()) >= 0)
         return false;
-    const QStringList &extensions = extraExtension();
-    for (int i = 0; i < extensions.size(); ++i) {
-        if (path.endsWith(extensions.at(i), Qt::CaseSensitive))
-            return i < audioExtensionCount;
-    }
-    return false;
+    const qsizetype extra = endingIn(path, extraExtension());
+    return extra >= 0 && extra < audioExtensionCount;
 }
 
 TypeFile::TypeFile(QString path)

@@ -40,13 +40,14 @@ items() { python3 "$here/items.py" "$report" "$@"; }
 refresh() {
   rm -f "$report"
   kill -USR1 "$app" 2>/dev/null || return 1
-  for _ in $(seq 300); do [ -s "$report" ] && return 0; sleep 0.1; done
-  return 1
+  poll 30 test -s "$report"
 }
-# Waits (at most 30 s) until the window draws an item named $1 (showing $2).
-appears() { for _ in $(seq 60); do refresh && items has "$@" && return 0; sleep 0.4; done; return 1; }
-# Waits (at most 30 s) until it draws none.
-goes() { for _ in $(seq 60); do refresh && ! items has "$@" && return 0; sleep 0.4; done; return 1; }
+shown() { refresh && items has "$@"; }
+not_shown() { refresh && ! items has "$@"; }
+# Waits (at most a minute) until the window draws an item named $1 (showing $2).
+appears() { poll 60 shown "$@"; }
+# Waits (at most a minute) until it draws none.
+goes() { poll 60 not_shown "$@"; }
 # Clicks the centre of the item named $1 (showing $2).
 click() {
   local at
@@ -69,8 +70,8 @@ click lyricTapArea
 expect "the lyric line opens the text view" lyricLines
 shot textview
 click lyricLines "Closing words"
-for _ in $(seq 100); do p=$(position "$app"); [ -n "$p" ] && [ "$p" -ge 40 ] && break; sleep 0.3; done
-[ -n "$p" ] && [ "$p" -ge 40 ] && pass "a line of the text view seeks to it ($p s)" || fail "no seek to the line: at '$p' s"
+at_line() { p=$(position "$app") && [ -n "$p" ] && [ "$p" -ge 40 ]; }
+poll 60 at_line && pass "a line of the text view seeks to it ($p s)" || fail "no seek to the line: at '$p' s"
 click editLyric
 expect "the edit button opens the editor" lyricEditor
 shot editor
@@ -126,15 +127,17 @@ expect "the artist page's back button goes back" tabBar
 
 # The title strip: a double click maximises, another restores.
 before=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+before=${before/x/ }
+resized() { refresh && [ "$(items size)" != "$before" ]; }
+restored() { refresh && [ "$(items size)" = "$before" ]; }
 xdotool mousemove 700 20 click --repeat 2 --delay 80 1
-for _ in $(seq 100); do refresh && [ "$(items size)" != "${before/x/ }" ] && break; sleep 0.3; done
+poll 60 resized
 size=$(items size)
 screen=$(xdotool getdisplaygeometry)
 [ "$size" = "$screen" ] && pass "a double click on the title strip maximises ($size)" \
   || fail "not maximised by the double click: $size on a $screen screen"
 xdotool mousemove 700 20 click --repeat 2 --delay 80 1
-for _ in $(seq 100); do refresh && [ "$(items size)" = "${before/x/ }" ] && break; sleep 0.3; done
-[ "$(items size)" = "${before/x/ }" ] && pass "another double click restores it" || fail "not restored: $(items size)"
+poll 60 restored && pass "another double click restores it" || fail "not restored: $(items size)"
 
 if program_errors "$work/err" | grep -qi "error\|TypeError\|ReferenceError\|Cannot read"; then
   fail "the program reported errors: $(program_errors "$work/err" | grep -i "error\|Cannot read" | head -5 | tr '\n' '|')"

@@ -12,15 +12,7 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
-# Waits up to $1 seconds for the command after it to succeed. The bound is a
-# guard only, generous for a loaded machine: what is waited on is the command.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/../poll.sh"
 
 # Waits for the window named Vorlane that belongs to process $1; prints its id.
 window_of() {

@@ -37,14 +37,8 @@ pass() { echo "PASS: $*"; }
 view() { python3 "$here/library_view.py" "$@"; }
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
-# Waits up to $1 seconds for the command after it to succeed.
-poll() {
-  local deadline=$(( $(date +%s) + $1 )); shift
-  until "$@"; do
-    [ "$(date +%s)" -lt "$deadline" ] || return 1
-    sleep 0.25
-  done
-}
+source "$here/../poll.sh"
+POLL_STEP=0.25
 
 started=$(now)
 bash "$here/make-library.sh" "$home" || { echo "FAIL: the library could not be made"; exit 1; }

@@ -16,15 +16,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "PASS: $*"; }
 
-# Waits up to $1 seconds for the command after it to succeed. The bound is a
-# guard only, generous for a loaded machine: what is waited on is the command.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../poll.sh"
 
 # A sine tone of 60 s titled $2, as MP3 at $1.
 make_song() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=60" -metadata "title=$2" "$1"; }

@@ -3,6 +3,7 @@
 #include "rows.h"
 #include "store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -110,6 +111,34 @@ std::string localStamp() {
     return buf;
 }
 
+// Whether the file at `path` is known to be gone: its folder can be read
+// and the file is not in it. A file on a folder that cannot be read now (a
+// disk not mounted, no access) is not known to be gone.
+bool knownGone(const std::string &path) {
+    std::error_code ec;
+    if (fs::status(path, ec).type() != fs::file_type::not_found) // there, or cannot be told
+        return false;
+    fs::directory_iterator folder(fs::path(path).parent_path(), ec);
+    return !ec;
+}
+
+// The ids the new index hands out start above every id the salvage names,
+// a text slot's included: a new file must never meet a link made for another.
+void idsAbove(sql::Db &db, const Salvage &salvage) {
+    std::int64_t highest = 0;
+    for (const auto &r : salvage.rows)
+        highest = std::max(highest, r.id);
+    for (const auto &slot : salvage.slots)
+        highest = std::max(highest, slot.first);
+    sql::Stmt seq(db.get(), "SELECT seq FROM sqlite_sequence WHERE name = 'media'");
+    if (seq.step() && seq.i64(0) >= highest)
+        return;
+    db.exec("DELETE FROM sqlite_sequence WHERE name = 'media'");
+    sql::Stmt set(db.get(), "INSERT INTO sqlite_sequence (name, seq) VALUES ('media', ?1)");
+    set.bind(1, highest);
+    set.run();
+}
+
 bool anyExists(const std::string &base) {
     std::error_code ec;
     return fs::exists(base, ec) || fs::exists(base + "-wal", ec) || fs::exists(base + "-shm", ec);
@@ -179,7 +208,7 @@ CarriedOver carryOver(sql::Db &db, const Salvage &salvage) {
         " -1, NULL, ?13, ?14) ON CONFLICT DO NOTHING");
     std::set<std::int64_t> rows;
     for (const auto &r : salvage.rows) {
-        if (r.path.empty() || r.fields.size() != 10 || !statFile(r.path))
+        if (r.path.empty() || r.fields.size() != 10 || knownGone(r.path))
             continue;
         row.bind(1, r.id).bind(2, std::string_view(r.path));
         for (int k = 0; k < 10; ++k) {
@@ -209,6 +238,7 @@ CarriedOver carryOver(sql::Db &db, const Salvage &salvage) {
         slot.run();
         carried.slots += db.changes();
     }
+    idsAbove(db, salvage);
     tx.commit();
     return carried;
 }

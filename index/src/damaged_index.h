@@ -8,9 +8,12 @@
 // files. A carried-over row keeps its id (so its text slot still points to
 // it) and what the old row held, but its size is set to -1, so the next
 // indexing run that meets the file takes it as changed and reads its tags
-// afresh, keeping the id and the mark as it does for any changed file. Only
-// rows of files that still exist come over: the others would never be
-// removed by a run that does not walk their folder.
+// afresh, keeping the id and the mark as it does for any changed file. Rows
+// of files known to be gone (their folder reads, the file is not in it) stay
+// behind: they would never be removed by a run that does not walk their
+// folder. Rows on a folder that cannot be read now (a disk not mounted) come
+// over, as an indexing run keeps them. The new index hands out ids above
+// every id salvaged.
 //
 // Threads: the caller's (the writer thread, or Store::open before the store
 // is published).
@@ -52,7 +55,7 @@ Salvage salvageIndex(const std::string &dbPath);
 // index file cannot be moved.
 std::string setAsideDamaged(const std::string &dbPath);
 
-// Inserts the salvaged rows whose files still exist (see above) and their
+// Inserts the salvaged rows whose files are not known to be gone (see above) and their
 // text slots, and the slots not tied to a row (ids below 1), in one
 // transaction. Returns the marks and the slots carried over.
 struct CarriedOver {

@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,15 @@ QStringList makeFiles(const QString &folder, int count) {
 // and writing behind the library's back.
 struct Raw {
     sqlite3 *db = nullptr;
-    explicit Raw(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    explicit Raw(const QString &path) {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        // A stand-in for the library's collation, so that the index's
+        // schema can be read and changed here.
+        sqlite3_create_collation(db, "DURATION", SQLITE_UTF8, nullptr, [](void *, int la, const void *a, int lb, const void *b) {
+            const int common = std::memcmp(a, b, size_t(std::min(la, lb)));
+            return common ? common : la - lb;
+        });
+    }
     ~Raw() { sqlite3_close(db); }
     QVariant one(const char *sql) {
         sqlite3_stmt *st = nullptr;
@@ -56,7 +65,14 @@ struct Raw {
         sqlite3_finalize(st);
         return out;
     }
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char *sql) {
+        char *error = nullptr;
+        const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK;
+        if (!ok)
+            qWarning("%s", error);
+        sqlite3_free(error);
+        return ok;
+    }
 };
 
 // Indexes `folder` into `dataDir` in a library loaded for it alone, so that
@@ -162,13 +178,16 @@ private slots:
     void damagedIndex_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("carried");
-        QTest::newRow("random bytes") << u"random"_s << false;
-        QTest::newRow("a text file") << u"text"_s << false;
-        QTest::newRow("a malformed page") << u"page"_s << true;
+        QTest::addColumn<bool>("unmounted"); // the music folder is away while the index is rebuilt
+        QTest::newRow("random bytes") << u"random"_s << false << false;
+        QTest::newRow("a text file") << u"text"_s << false << false;
+        QTest::newRow("a malformed page") << u"page"_s << true << false;
+        QTest::newRow("a malformed page, the music not mounted") << u"page"_s << true << true;
     }
     void damagedIndex() {
         QFETCH(QString, damage);
         QFETCH(bool, carried);
+        QFETCH(bool, unmounted);
         QTemporaryDir tmp;
         const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
         const QString dbPath = dataDir + u"/index.db"_s;
@@ -212,6 +231,8 @@ private slots:
             }
         }
 
+        if (unmounted)
+            QVERIFY(QDir().rename(music, tmp.path() + u"/away"_s));
         UtilsClient client;
         QElapsedTimer clock;
         clock.start();
@@ -222,6 +243,12 @@ private slots:
         QVERIFY2(rows.ok, qPrintable(rows.describe()));
         QVERIFY2(!onlyDamagedBeside(dataDir).isEmpty(), qPrintable(QDir(dataDir).entryList().join(u' ')));
         QVERIFY(client.status(dataDir).ok);
+        if (unmounted) {
+            Reply kept = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
+            QVERIFY2(kept.ok, qPrintable(kept.describe()));
+            QCOMPARE(ixd::column(kept.value, ixd::Path), QStringList{marked});
+            QVERIFY(QDir().rename(tmp.path() + u"/away"_s, music));
+        }
 
         Reply index = client.indexFolder(dataDir, music);
         QVERIFY2(index.ok, qPrintable(index.describe()));
@@ -235,6 +262,52 @@ private slots:
             Reply link = client.getInfo(dataDir, ixd::field(opened.value.toList().first(), ixd::Id).toInt());
             QCOMPARE(link.value.toString(), u"/lyrics/one.lrc"_s);
         }
+    }
+
+    // An index of the layout before ids were kept from reuse is brought up
+    // to date with every row, id, mark and link as it was; a file indexed
+    // after takes an id above every link, and the search finds it.
+    void olderLayoutKeepsItsRows() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        const QString dbPath = dataDir + u"/index.db"_s;
+        makeFiles(music, 20);
+        QVERIFY(buildIndex(dataDir, music));
+        qint64 rows = 0, maxId = 0;
+        {
+            Raw raw(dbPath);
+            // The older layout: an id that is a plain integer key.
+            QVERIFY(raw.exec("BEGIN; UPDATE media SET FieldE = 7 WHERE id = 3;"
+                             "INSERT INTO info (id, text) VALUES (3, '/lyrics/three.lrc'), (40, '/lyrics/stale.lrc');"
+                             "CREATE TABLE plain AS SELECT * FROM media; DROP TABLE media;"
+                             "CREATE TABLE media (id INTEGER PRIMARY KEY, Field1 TEXT, Field2 TEXT, Field3 TEXT,"
+                             " Field4 TEXT COLLATE DURATION, Field5 TEXT, Field6 INTEGER, Field7 TEXT, Field8 TEXT,"
+                             " Field9 TEXT, FieldA TEXT NOT NULL UNIQUE, FieldB TEXT, FieldC INTEGER, FieldD INTEGER,"
+                             " FieldE INTEGER, bad INTEGER NOT NULL DEFAULT 0);"
+                             "INSERT INTO media SELECT * FROM plain; DROP TABLE plain;"
+                             "DELETE FROM sqlite_sequence;"
+                             "CREATE TRIGGER media_text_insert AFTER INSERT ON media BEGIN"
+                             " INSERT INTO media_text (rowid, Field1) VALUES (new.id, new.Field1); END;"
+                             "PRAGMA user_version = 7; COMMIT;"));
+            rows = raw.one("SELECT count(*) FROM media").toLongLong();
+            maxId = raw.one("SELECT max(id) FROM media").toLongLong();
+        }
+        QCOMPARE(rows, 20);
+        QVERIFY(QFile::remove(music + u"/0019 a song with a name long enough to fill pages of the index.mp3"_s));
+        QVERIFY(QFile(music + u"/new song.mp3"_s).open(QIODevice::WriteOnly));
+
+        UtilsClient client;
+        QVERIFY(client.indexFolder(dataDir, music).ok);
+        Reply opened = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
+        QVERIFY2(opened.ok && opened.value.toList().size() == 1, qPrintable(opened.describe()));
+        QCOMPARE(ixd::field(opened.value.toList().first(), ixd::Id).toInt(), 3);
+        QCOMPARE(client.getInfo(dataDir, 3).value.toString(), u"/lyrics/three.lrc"_s);
+        Reply found = client.getIndexByQuery(dataDir, u"Field1 LIKE '%new song%'"_s);
+        QVERIFY2(found.ok && found.value.toList().size() == 1, qPrintable(found.describe()));
+        QCOMPARE_GT(ixd::field(found.value.toList().first(), ixd::Id).toLongLong(), std::max<qint64>(maxId, 40));
+        Reply all = client.getIndexByQuery(dataDir, u"1"_s);
+        QVERIFY(all.ok);
+        QCOMPARE(all.value.toList().size(), 20);
     }
 
     // Several processes open a new data directory at once: each opens it

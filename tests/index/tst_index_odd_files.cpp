@@ -369,6 +369,16 @@ private slots:
         Reply link = lib.getInfo(dataDir, songId);
         QVERIFY2(link.ok, qPrintable(link.describe()));
         QCOMPARE(link.value.toString(), markKept ? u"/lyrics/c.lrc"_s : QString());
+        if (markKept)
+            return;
+        // The removed row had the highest id: a song added now still takes
+        // a new one.
+        QVERIFY(QDir().mkpath(music + "/C"_L1));
+        QVERIFY(writeFile(music + "/C/d.mp3"_L1, mp3Frames(41)));
+        QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+        Reply added = lib.getIndexByQuery(dataDir, u"\"FieldA\" LIKE '%/d.mp3'"_s);
+        QVERIFY2(added.ok && added.value.toList().size() == 1, qPrintable(added.describe()));
+        QCOMPARE_GT(ixd::field(added.value.toList().first(), ixd::Id).toInt(), songId);
     }
 
     // A file renamed or moved within the library keeps its row: its id, its

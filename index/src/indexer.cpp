@@ -118,6 +118,10 @@ void IndexRun::plan() {
     switch (kind_) {
     case Kind::Folder: {
         changes = walkFolder(db, folder_);
+        // A folder that is not there now keeps the counts of its last walk.
+        store_->noteFolderAvailable(folder_, !changes.rootUnseen);
+        if (changes.rootUnseen)
+            break;
         sql::Stmt st(db.get(), "SELECT files, skipped, skipped_folders, too_deep FROM folders WHERE path = ?1");
         st.bind(1, folder_);
         countsChanged_ = !st.step() || st.i64(0) != changes.found || st.i64(1) != changes.skipped ||

@@ -300,7 +300,9 @@ std::string countPart(std::int64_t n, const char *one, const char *many) {
 //          what the last runs passed over, by reason: files they could not
 //          read (indexed by name), names skipped (not UTF-8, not a regular
 //          file), folders they could not open, folders below the depth limit;
-//          and says so when the index can only be read here --
+//          names each library folder the last run found missing or
+//          unreadable (its rows are kept); and says so when the index can
+//          only be read here --
 //          and ("folders indexed", folders indexed as a whole).
 Value status(const std::string &dataDir) {
     auto store = Store::open(dataDir);
@@ -330,6 +332,8 @@ Value status(const std::string &dataDir) {
                          countPart(skipped, "file skipped (name or type)", "files skipped (name or type)") +
                          countPart(skippedFolders, "unreadable folder", "unreadable folders") +
                          countPart(tooDeep, "folder too deep", "folders too deep");
+    for (const std::string &folder : store->unavailableFolders())
+        label1 += ", not available: " + folder;
     if (store->readOnly())
         label1 += " (" + store->readOnlyNote() + ")";
     return Value(Array{Value(label1), Value(files), Value("folders indexed"), Value(folders)});

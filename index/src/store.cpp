@@ -352,6 +352,20 @@ std::shared_ptr<Store> Store::withFilesFolder(const std::string &folder) {
     return nullptr;
 }
 
+void Store::noteFolderAvailable(const std::string &folder, bool available) {
+    std::lock_guard lock(unavailableMutex_);
+    const auto it = std::find(unavailable_.begin(), unavailable_.end(), folder);
+    if (available && it != unavailable_.end())
+        unavailable_.erase(it);
+    else if (!available && it == unavailable_.end())
+        unavailable_.push_back(folder);
+}
+
+std::vector<std::string> Store::unavailableFolders() const {
+    std::lock_guard lock(unavailableMutex_);
+    return unavailable_;
+}
+
 void Store::prepareRegistry() { registry(); }
 
 bool Store::stopping() { return registry().stopping.load(std::memory_order_relaxed); }

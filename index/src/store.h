@@ -103,6 +103,12 @@ public:
     // starts a new index, carrying over what it can (damaged_index.h).
     void noteFailure(const Failure &f);
 
+    // Library folders the last run found missing or unreadable (a disk not
+    // mounted, no access), in the order first found; a run that reads one
+    // takes it off. Any thread.
+    void noteFolderAvailable(const std::string &folder, bool available);
+    std::vector<std::string> unavailableFolders() const;
+
     // Moved by the writer after each commit that added, changed or removed
     // media rows (not for the opened mark nor the text slots), and once when
     // a damaged index was replaced.
@@ -139,6 +145,8 @@ private:
     std::vector<ReadConnection *> busy_; // lent out now; guarded by poolMutex_
     ChangeCount changes_;
     FolderCovers folderCovers_;
+    mutable std::mutex unavailableMutex_;
+    std::vector<std::string> unavailable_; // guarded by unavailableMutex_
     std::mutex watchMutex_;
     std::shared_ptr<LibraryWatch> watch_; // guarded by watchMutex_
 };

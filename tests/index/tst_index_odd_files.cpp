@@ -359,6 +359,15 @@ private slots:
         QVERIFY2(indexed.ok, qPrintable(indexed.describe()));
 
         QTEST(int(songRows(lib).size()), "rowsAfter");
+        // The settings page names the library folder that is not there.
+        const bool rootAway = happening.startsWith(u"root"_s);
+        const QString status = statusLabel(lib, dataDir);
+        QVERIFY2(status.contains(u"not available: "_s + music) == rootAway, qPrintable(status));
+        if (happening == u"root missing") {
+            QVERIFY(QDir().rename(tmp.path() + "/unmounted"_L1, music));
+            QVERIFY(lib.indexFolder(dataDir, music, kBound).ok);
+            QVERIFY2(!statusLabel(lib, dataDir).contains(u"not available"_s), qPrintable(statusLabel(lib, dataDir)));
+        }
         Reply opened = lib.getIndexByQuery(dataDir, u"\"FieldE\" > 0"_s);
         QVERIFY2(opened.ok, qPrintable(opened.describe()));
         const QStringList marked = ixd::column(opened.value, ixd::Path);

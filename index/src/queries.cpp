@@ -307,7 +307,7 @@ std::string countPart(std::int64_t n, const char *one, const char *many) {
 Value status(const std::string &dataDir) {
     auto store = Store::open(dataDir);
     std::int64_t files = 0, folders = 0, unreadable = 0, skipped = 0, skippedFolders = 0, tooDeep = 0;
-    withReader(*store, [&](ReadConnection &c) {
+    auto count = [&](ReadConnection &c) {
         ReadConnection::Trusted own(c);
         {
             sql::Stmt st(c.get(), "SELECT count(*), total(bad) FROM media");
@@ -327,7 +327,17 @@ Value status(const std::string &dataDir) {
             skippedFolders = st.i64(2);
             tooDeep = st.i64(3);
         }
-    });
+    };
+    try {
+        withReader(*store, count);
+    } catch (const Failure &f) {
+        // A damaged index kept read-only here (store.h) may not count: what
+        // it is then is the status.
+        if (!store->readOnly() || !sql::isDamage(f))
+            throw;
+        return Value(Array{Value("files in the index, not counted (" + store->readOnlyNote() + ")"),
+                           Value(std::int64_t{0}), Value("folders indexed"), Value(std::int64_t{0})});
+    }
     std::string label1 = "files in the index" + countPart(unreadable, "unreadable file", "unreadable files") +
                          countPart(skipped, "file skipped (name or type)", "files skipped (name or type)") +
                          countPart(skippedFolders, "unreadable folder", "unreadable folders") +

@@ -165,6 +165,7 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
         throw Failure("io", "cannot create the data directory " + dataDir + ": " + ec.message(),
                       Value(std::int64_t{ec.value()}));
     auto store = std::make_shared<Store>(dataDir);
+    store->lock_ = IndexLock((fs::path(dataDir) / kLockName).string());
     store->openDatabase();
     reg.stores.emplace(dataDir, store);
     return store;
@@ -217,7 +218,6 @@ void Store::openForWriting() {
 // folder where SQLite cannot make the write-ahead log's index (-shm), as an
 // immutable file. An older schema stays as it is: what it has can be read.
 void Store::openForReading(const std::string &why) {
-    readOnly_ = true;
     auto probe = [](sql::Db &db) {
         sql::Stmt st(db.get(), "SELECT count(*) FROM sqlite_schema");
         st.step();
@@ -234,10 +234,24 @@ void Store::openForReading(const std::string &why) {
         probe(db);
     }
     hasTextIndex_ = tableExists(db, "media_text");
-    readOnlyNote_ = "read-only: the index cannot be updated";
+    std::string note = "read-only: the index cannot be updated";
     if (userVersion(db) < latestVersion())
-        readOnlyNote_ += ", and it has an older layout some pages may need";
+        note += ", and it has an older layout some pages may need";
+    markReadOnly(std::move(note));
     std::fprintf(stderr, "utils: the index %s is opened read-only (%s)\n", dbPath().c_str(), why.c_str());
+}
+
+void Store::markReadOnly(std::string note) {
+    {
+        std::lock_guard lock(noteMutex_);
+        readOnlyNote_ = std::move(note);
+    }
+    readOnly_ = true;
+}
+
+std::string Store::readOnlyNote() const {
+    std::lock_guard lock(noteMutex_);
+    return readOnlyNote_;
 }
 
 sql::Db Store::openReader() const {
@@ -256,6 +270,14 @@ sql::Db &Store::writeDb() {
 // to the damaged file (borrowed readers finish on it and are then closed),
 // moves it aside and starts a new index with the salvage.
 void Store::replaceDamaged(const std::string &found) {
+    if (!lock_.tryExclusive()) {
+        keepDamaged(found);
+        return;
+    }
+    struct Shared {
+        IndexLock &lock;
+        ~Shared() { lock.share(); }
+    } backToShared{lock_};
     Salvage salvage = salvageIndex(dbPath());
     {
         std::lock_guard lock(writerMutex_);
@@ -290,6 +312,31 @@ void Store::replaceDamaged(const std::string &found) {
     std::fprintf(stderr, "utils: the index %s is damaged (%s); moved it to %s and started a new one; %s\n",
                  dbPath().c_str(), what.c_str(), aside.c_str(), outcome.c_str());
     changes_.bump(); // every page shows something else now
+}
+
+// Another process has the damaged index open: moving the file would leave
+// it reading and writing a file that is no longer the index. It stays
+// where it is, read here as far as it can be; the first process to open it
+// alone replaces it.
+void Store::keepDamaged(const std::string &found) {
+    std::string what = found; // one line
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    const std::string note = "read-only: the index is damaged and another Vorlane has it open; it is mended once "
+                             "that one has closed";
+    if (!writeDb_.get()) { // opening
+        try {
+            openForReading(what);
+        } catch (const Failure &) {
+            throw Failure("damaged", "the index " + dbPath() + " is damaged (" + what +
+                                         ") and another process has it open: it is mended once that one has closed");
+        }
+    } else {
+        std::lock_guard lock(writerMutex_);
+        writeDb_ = sql::Db();
+    }
+    markReadOnly(note);
+    std::fprintf(stderr, "utils: the index %s is damaged (%s); another process has it open, so it stays, read-only here\n",
+                 dbPath().c_str(), what.c_str());
 }
 
 void Store::noteFailure(const Failure &f) {

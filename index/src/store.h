@@ -8,7 +8,9 @@
 // it is opened for reading alone: every read works, every write fails with
 // "read_only". Where SQLite finds the file damaged, it is set aside and a new
 // index started (damaged_index.h) -- at opening, or later by the writer when
-// a call reports the damage (noteFailure).
+// a call reports the damage (noteFailure) -- by a process that is the only
+// one with the index open (index_lock.h); with another one using it, the
+// damaged index stays as it is, read-only here, and the status says so.
 //
 // Threads: Store::open from any thread. writeDb() only on the writer thread
 // (and during open, before the store is published); the writer also rebuilds
@@ -19,6 +21,7 @@
 
 #include "change_count.h"
 #include "folder_covers.h"
+#include "index_lock.h"
 #include "read_connection.h"
 #include "sqlite.h"
 
@@ -33,6 +36,7 @@
 namespace vorlane {
 
 inline constexpr const char *kDatabaseName = "index.db";
+inline constexpr const char *kLockName = "index.lock"; // index_lock.h
 inline constexpr const char *kFilesFolder = "files";
 inline constexpr const char *kFrameCacheFolder = "frames";
 
@@ -96,7 +100,7 @@ public:
     bool hasTextIndex() const { return hasTextIndex_; }
     // True when the index can only be read here; readOnlyNote() says why.
     bool readOnly() const { return readOnly_; }
-    const std::string &readOnlyNote() const { return readOnlyNote_; }
+    std::string readOnlyNote() const;
 
     // A call on this index failed with `f`: when SQLite says the file is
     // damaged, the writer checks the file and, when it is, sets it aside and
@@ -128,6 +132,8 @@ private:
     void openForReading(const std::string &why);
     sql::Db openReader() const;
     void replaceDamaged(const std::string &found);
+    void keepDamaged(const std::string &found);
+    void markReadOnly(std::string note);
     void rebuildIfDamaged();
     void interrupt();
 
@@ -135,9 +141,11 @@ private:
     std::mutex writerMutex_; // taken to replace writeDb_ and by interrupt()
     sql::Db writeDb_;
     std::atomic<bool> hasTextIndex_{false};
-    bool readOnly_ = false;  // set before the store is published
-    bool immutable_ = false; // readers open the file as immutable (sql::Db::immutable)
-    std::string readOnlyNote_;
+    IndexLock lock_;
+    std::atomic<bool> readOnly_{false};
+    bool immutable_ = false; // readers open the file as immutable (sql::Db::immutable); set before publishing
+    mutable std::mutex noteMutex_;
+    std::string readOnlyNote_; // guarded by noteMutex_
     std::atomic<bool> rebuildQueued_{false};
     std::mutex poolMutex_;
     std::uint64_t generation_ = 0; // moves when the database file is replaced; guarded by poolMutex_

@@ -115,6 +115,35 @@ private:
     bool switched_ = false;
 };
 
+// Overwrites the start of the media table's leaf page with the highest ids:
+// the row with the lowest id stays readable.
+bool damageLastPage(const QString &dbPath) {
+    qint64 page = 0, pageSize = 0;
+    {
+        Raw raw(dbPath);
+        page = raw.one("SELECT pageno FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'"
+                       " ORDER BY path DESC LIMIT 1")
+                   .toLongLong();
+        pageSize = raw.one("PRAGMA page_size").toLongLong();
+        if (raw.one("SELECT count(*) FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'").toLongLong() <= 2)
+            return false;
+    }
+    QFile f(dbPath);
+    return f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize) && f.write(QByteArray(64, '\xff')) == 64;
+}
+
+// Asks for every row until the answer is not an error, for at most a
+// minute: the first calls may meet the damage.
+Reply allRowsOnceMended(UtilsClient &client, const QString &dataDir) {
+    QElapsedTimer clock;
+    clock.start();
+    Reply rows;
+    do
+        rows = client.getIndexByQuery(dataDir, u"1"_s);
+    while (!rows.ok && clock.elapsed() < 60000);
+    return rows;
+}
+
 QString onlyDamagedBeside(const QString &dataDir) {
     const QStringList found = QDir(dataDir).entryList({u"index.db.damaged-*"_s}, QDir::Files);
     const QStringList main = found.filter(QRegularExpression(u"^index\\.db\\.damaged-\\d{8}-\\d{6}$"_s));
@@ -203,21 +232,7 @@ private slots:
             QVERIFY(client.setInfo(dataDir, ixd::field(mark.value, ixd::Id).toInt(), u"/lyrics/one.lrc"_s).ok);
         }
         if (damage == u"page") {
-            // The leaf page with the highest ids: the marked row (lowest id) stays readable.
-            qint64 page = 0, pageSize = 0;
-            {
-                Raw raw(dbPath);
-                page = raw.one("SELECT pageno FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'"
-                               " ORDER BY path DESC LIMIT 1")
-                           .toLongLong();
-                pageSize = raw.one("PRAGMA page_size").toLongLong();
-                QVERIFY(raw.one("SELECT count(*) FROM dbstat WHERE name = 'media' AND pagetype = 'leaf'").toLongLong() >
-                        2);
-            }
-            QFile f(dbPath);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek((page - 1) * pageSize));
-            f.write(QByteArray(64, '\xff'));
+            QVERIFY(damageLastPage(dbPath));
         } else {
             QFile f(dbPath);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -234,12 +249,7 @@ private slots:
         if (unmounted)
             QVERIFY(QDir().rename(music, tmp.path() + u"/away"_s));
         UtilsClient client;
-        QElapsedTimer clock;
-        clock.start();
-        Reply rows;
-        do { // the first call may meet the damage; the next ones find the new index
-            rows = client.getIndexByQuery(dataDir, u"1"_s);
-        } while (!rows.ok && clock.elapsed() < 30000);
+        Reply rows = allRowsOnceMended(client, dataDir);
         QVERIFY2(rows.ok, qPrintable(rows.describe()));
         QVERIFY2(!onlyDamagedBeside(dataDir).isEmpty(), qPrintable(QDir(dataDir).entryList().join(u' ')));
         QVERIFY(client.status(dataDir).ok);
@@ -262,6 +272,59 @@ private slots:
             Reply link = client.getInfo(dataDir, ixd::field(opened.value.toList().first(), ixd::Id).toInt());
             QCOMPARE(link.value.toString(), u"/lyrics/one.lrc"_s);
         }
+    }
+
+    // A damaged index that another process has open is not moved from under
+    // it: it stays, read-only here, and says so; once the other process has
+    // closed it, the next opening sets it aside and carries the marks over.
+    void damagedIndexOpenElsewhere() {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        const QString dbPath = dataDir + u"/index.db"_s;
+        makeFiles(music, 300);
+        QString marked;
+        int markedId = -1;
+        {
+            UtilsClient client;
+            QVERIFY(client.indexFolder(dataDir, music).ok);
+            marked = Raw(dbPath).one("SELECT FieldA FROM media ORDER BY id LIMIT 1").toString();
+            Reply mark = client.markAndGet(dataDir, marked);
+            QVERIFY2(mark.ok, qPrintable(mark.describe()));
+            markedId = ixd::field(mark.value, ixd::Id).toInt();
+        }
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {u"--hold-index"_s, dataDir});
+        QVERIFY(other.waitForReadyRead(60000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("open"));
+        QVERIFY(damageLastPage(dbPath));
+        {
+            UtilsClient client;
+            QElapsedTimer clock;
+            clock.start();
+            QString label;
+            do { // the damage is met by a call, then checked by the writer
+                client.getIndexByQuery(dataDir, u"1"_s);
+                Reply st = client.status(dataDir);
+                label = st.ok ? st.value.toList().value(0).toString() : st.describe();
+            } while (!label.contains(u"damaged"_s) && clock.elapsed() < 60000);
+            QVERIFY2(label.contains(u"read-only"_s) && label.contains(u"damaged"_s), qPrintable(label));
+            QVERIFY(QFile::exists(dbPath));
+            QCOMPARE(onlyDamagedBeside(dataDir), QString());
+            QCOMPARE(client.setInfo(dataDir, markedId, u"a.lrc"_s).code, u"read_only"_s);
+        }
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+
+        UtilsClient client;
+        Reply rows = allRowsOnceMended(client, dataDir);
+        QVERIFY2(rows.ok, qPrintable(rows.describe()));
+        QVERIFY2(!onlyDamagedBeside(dataDir).isEmpty(), qPrintable(QDir(dataDir).entryList().join(u' ')));
+        QVERIFY(client.indexFolder(dataDir, music).ok); // queued after the carrying over
+        Reply opened = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
+        QVERIFY2(opened.ok, qPrintable(opened.describe()));
+        QCOMPARE(ixd::column(opened.value, ixd::Path), QStringList{marked});
     }
 
     // An index of the layout before ids were kept from reuse is brought up
@@ -517,13 +580,25 @@ private slots:
 };
 
 // Re-invoked as a child by concurrentFirstOpen: opens the data directory with
-// a call, prints the reply, and exits with 0 when it succeeded.
+// a call, prints the reply, and exits with 0 when it succeeded. With
+// --hold-index (damagedIndexOpenElsewhere) it prints "open" and keeps the
+// index open until its standard input ends.
 int main(int argc, char **argv) {
     if (argc == 3 && qstrcmp(argv[1], "--open-index") == 0) {
         QCoreApplication app(argc, argv);
         UtilsClient client;
         Reply r = client.status(QString::fromLocal8Bit(argv[2]));
         std::printf("%s\n", qPrintable(r.describe()));
+        return r.ok ? 0 : 1;
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--hold-index") == 0) {
+        QCoreApplication app(argc, argv);
+        UtilsClient client;
+        Reply r = client.status(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s\n", r.ok ? "open" : qPrintable(r.describe()));
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
         return r.ok ? 0 : 1;
     }
     QCoreApplication app(argc, argv);

@@ -1,0 +1,146 @@
+#include "index_lock.h"
+
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace vorlane {
+
+#ifdef _WIN32
+
+namespace {
+std::wstring wide(const std::string &utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+bool lockWhole(HANDLE h, DWORD flags) {
+    OVERLAPPED at{};
+    return LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at) != 0;
+}
+void unlockWhole(HANDLE h) {
+    OVERLAPPED at{};
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at);
+}
+} // namespace
+
+IndexLock::IndexLock(const std::string &path) {
+    const std::wstring name = wide(path);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    if (!lockWhole(h, 0)) {
+        CloseHandle(h);
+        return;
+    }
+    handle_ = h;
+}
+
+void IndexLock::release() {
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+bool IndexLock::held() const { return handle_ != nullptr; }
+
+// A Windows lock cannot change its kind in place: the shared one is let go
+// first, and taken again when the exclusive one is refused.
+bool IndexLock::tryExclusive() {
+    if (!handle_)
+        return false;
+    HANDLE h = static_cast<HANDLE>(handle_);
+    unlockWhole(h);
+    if (lockWhole(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY))
+        return true;
+    lockWhole(h, 0);
+    return false;
+}
+
+void IndexLock::share() {
+    if (!handle_)
+        return;
+    HANDLE h = static_cast<HANDLE>(handle_);
+    unlockWhole(h);
+    lockWhole(h, 0);
+}
+
+IndexLock::IndexLock(IndexLock &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+IndexLock &IndexLock::operator=(IndexLock &&other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+#else
+
+namespace {
+// Sets a lock of `type` on the whole file; `wait` blocks until it is granted.
+bool lockWhole(int fd, short type, bool wait) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    int rc;
+    do
+        rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+} // namespace
+
+IndexLock::IndexLock(const std::string &path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!lockWhole(fd, F_RDLCK, true)) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+void IndexLock::release() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool IndexLock::held() const { return fd_ >= 0; }
+
+bool IndexLock::tryExclusive() { return fd_ >= 0 && lockWhole(fd_, F_WRLCK, false); }
+
+void IndexLock::share() {
+    if (fd_ >= 0)
+        lockWhole(fd_, F_RDLCK, true);
+}
+
+IndexLock::IndexLock(IndexLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+IndexLock &IndexLock::operator=(IndexLock &&other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+#endif
+
+IndexLock::~IndexLock() { release(); }
+
+} // namespace vorlane

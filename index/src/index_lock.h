@@ -1,0 +1,48 @@
+// Who may set an index file aside: every process using an index holds a
+// shared lock on the lock file beside it for as long as it has the index
+// open; only a process that can turn its lock exclusive (no other process
+// has the index open) may move a damaged file away and start a new one.
+// Another process still reading the old file would otherwise go on reading,
+// and writing, a file that is no longer the index.
+//
+// Locks belong to the open lock file, not to the process, so two stores of
+// one process on the same index (the library loaded again while an old
+// thread still holds its store) count as two users. Linux: open file
+// description locks, whose change from shared to exclusive keeps the shared
+// lock when it fails. Windows: LockFileEx.
+//
+// Threads: any, one at a time (the store's writer, or its opening).
+#pragma once
+
+#include <string>
+
+namespace vorlane {
+
+class IndexLock {
+public:
+    IndexLock() = default;
+    // Opens (creating when it can) `path` and waits for a shared lock on it.
+    // A lock file that cannot be opened or locked (a read-only folder where
+    // none was made) leaves the lock not held.
+    explicit IndexLock(const std::string &path);
+    ~IndexLock();
+    IndexLock(IndexLock &&other) noexcept;
+    IndexLock &operator=(IndexLock &&other) noexcept;
+
+    bool held() const;
+    // Turns the shared lock exclusive when no other user holds one; false
+    // (the shared lock still held) otherwise, or when no lock is held.
+    bool tryExclusive();
+    // Back from exclusive to shared.
+    void share();
+
+private:
+    void release();
+#ifdef _WIN32
+    void *handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+} // namespace vorlane

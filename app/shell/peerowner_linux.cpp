@@ -5,6 +5,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 #include <cstring>
 
 namespace {
+
+// A connection request answered but not yet accepted (the kernel's
+// TCP_NEW_SYN_RECV, which <netinet/tcp.h> does not name).
+constexpr int kNewSynReceived = 12;
 
 // A netlink socket for the kernel's socket diagnostics, closed on leaving.
 class DiagSocket
@@ -94,5 +99,16 @@ PeerOwner tcpPeerOwner(const TcpEnds &ends, std::string *why)
     if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
         return unknown(why, "socket diagnostics answer unexpected");
     const auto *socketInfo = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+    // A socket closed (waiting out its time, or gone) or not yet accepted is
+    // listed under user 0 whoever owned it: no answer for root's process.
+    switch (socketInfo->idiag_state) {
+    case TCP_TIME_WAIT:
+    case TCP_CLOSE:
+    case TCP_SYN_RECV:
+    case kNewSynReceived:
+        return unknown(why, "the peer's socket is closed or not yet accepted");
+    default:
+        break;
+    }
     return socketInfo->idiag_uid == ::geteuid() ? PeerOwner::SameUser : PeerOwner::OtherUser;
 }

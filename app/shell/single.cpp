@@ -15,6 +15,7 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -53,16 +54,38 @@ QCoro::Task<bool> connectLocally(QTcpSocket &socket, quint16 port)
     co_return socket.state() == QAbstractSocket::ConnectedState;
 }
 
+// Whether the process at the other end of `socket` may have the path: it
+// must be this user's (a port on the loopback address is open to every
+// user of the machine). Says why on standard error when not.
+bool listenerIsOurs(const QTcpSocket &socket, const SingleSteps &steps, const QString &path)
+{
+    std::string why;
+    const PeerOwner owner = steps.listenerOwner ? steps.listenerOwner(socket, &why) : PeerOwner::Unknown;
+    if (owner == PeerOwner::SameUser)
+        return true;
+    const QString reason = owner == PeerOwner::OtherUser
+                               ? QStringLiteral("the program listening on port %1 belongs to another user").arg(steps.port)
+                               : QStringLiteral("whose program listens on port %1 cannot be told (%2)")
+                                     .arg(steps.port)
+                                     .arg(QString::fromStdString(why));
+    std::fprintf(stderr, "vorlane: %s is opened here, not handed over: %s\n", qUtf8Printable(path),
+                 qUtf8Printable(reason));
+    return false;
+}
+
 // Whether the running instance took the message.
-QCoro::Task<bool> handOver(QStringList args, quint16 port)
+QCoro::Task<bool> handOver(QStringList args, const SingleSteps &steps)
 {
     QTcpSocket socket;
-    const bool connected = co_await connectLocally(socket, port);
+    const bool connected = co_await connectLocally(socket, steps.port);
     if (!connected || args.isEmpty())
         co_return false;
     // The receiver runs in another directory: a relative path is made
     // absolute here, against this launch's own.
-    const QByteArray message = pathFromOutside(args.first()).toUtf8() + '\n';
+    const QString path = pathFromOutside(args.first());
+    if (!listenerIsOurs(socket, steps, path))
+        co_return false;
+    const QByteArray message = path.toUtf8() + '\n';
     if (socket.write(message) != message.size())
         co_return false;
     // A path fits the socket's buffer: written now, the message is with the
@@ -84,7 +107,7 @@ QCoro::Task<bool> handOver(QStringList args, quint16 port)
 
 QCoro::Task<> runSingle(QStringList args, SingleSteps steps)
 {
-    const bool handedOver = co_await handOver(std::move(args), steps.port);
+    const bool handedOver = co_await handOver(std::move(args), steps);
     if (handedOver) {
         if (steps.endProcess)
             steps.endProcess();

@@ -14,12 +14,16 @@ struct SingleSteps {
     quint16 port = kHandoffPort;
     std::function<void()> endProcess;    // after the handoff: status 0
     std::function<void()> startListener; // nobody took the file: receive from now on
+    // Who listens on the port: the path goes only to a process of this
+    // user; any other answer keeps it here.
+    HandoffReceiver::PeerCheck listenerOwner = &HandoffReceiver::platformPeerOwner;
 };
 
 // Started by the entry and not awaited: connects to 127.0.0.1 at `port`
 // (blocking at most 250 ms for the answer, which on the loopback address
-// comes at once); when a running instance answers and `args` is not empty,
-// sends the first argument (as an absolute path, UTF-8, then a line feed)
+// comes at once); when a running instance answers, `args` is not empty and
+// the listening process belongs to this user (said on standard error when
+// not, or when that cannot be told), sends the first argument (as an absolute path, UTF-8, then a line feed)
 // right away, waits until the receiver has closed and calls endProcess. On
 // any failure calls startListener.
 void single(const QStringList &args, SingleSteps steps);

@@ -83,6 +83,7 @@ private slots:
     void otherUserIsRefusedUnread();
     void sender_data();
     void sender();
+    void senderKeepsPathFromOtherUser();
     void bindFailureIsReported();
 };
 
@@ -263,6 +264,48 @@ void TestHandoff::sender()
     // comes once it is finished.
     QTRY_VERIFY_WITH_TIMEOUT(receiver.finished(listening ? 1 : 0), 30000);
     QCOMPARE(receiver.received, received);
+}
+
+// A listener of another user on the port (any user may listen on the
+// loopback address) gets nothing: the launch keeps its file.
+void TestHandoff::senderKeepsPathFromOtherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to listen as another user");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed");
+    // The system's own, which every user may run.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin", "/bin"});
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    // User "nobody" listens, takes one connection and prints what came.
+    QProcess other;
+    other.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", python, "-c",
+                          "import socket\n"
+                          "s = socket.socket()\n"
+                          "s.bind(('127.0.0.1', 0))\n"
+                          "s.listen()\n"
+                          "print(s.getsockname()[1], flush=True)\n"
+                          "c, _ = s.accept()\n"
+                          "got = b''\n"
+                          "while (part := c.recv(65536)):\n"
+                          "    got += part\n"
+                          "print('got:' + got.decode(errors='replace'), flush=True)\n"});
+    QVERIFY(other.waitForStarted(5000));
+    QVERIFY(other.waitForReadyRead(30000));
+    const quint16 port = other.readLine().trimmed().toUShort();
+    QVERIFY(port != 0);
+
+    QString seen;
+    SingleSteps steps;
+    steps.port = port;
+    steps.endProcess = [&] { seen = "ended"; };
+    steps.startListener = [&] { seen = "listens"; };
+    single({"/m/mine.mp3"}, steps);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringLiteral("listens"), 30000);
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("got:"));
 }
 
 void TestHandoff::bindFailureIsReported()

@@ -117,5 +117,5 @@ QCoro::Task<QString> getlrcpath(LibraryIndex &index, int id)
 QCoro::Task<> setlrcpath(LibraryIndex &index, int id, QString path)
 {
     const QString dataDir = co_await index.dataDir();
-    leave(QStringLiteral("storing the lyric path of item %1").arg(id), index.client().setinfo(dataDir, id, path));
+    co_await index.client().setinfo(dataDir, id, path);
 }

@@ -30,6 +30,6 @@ QCoro::Task<QList<TypeFile>> PickFiles(QQmlEngine *engine, QWindow *parent);
 QCoro::Task<astatus> getstatus(LibraryIndex &index);
 // The lyric file stored for an item, or the empty text.
 QCoro::Task<QString> getlrcpath(LibraryIndex &index, int id);
-// Stores the lyric file for an item; completes once the data directory is
-// known, the store itself is left to run.
+// Stores the lyric file for an item; completes once it is stored (throws
+// when it could not be).
 QCoro::Task<> setlrcpath(LibraryIndex &index, int id, QString path);

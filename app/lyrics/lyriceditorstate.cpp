@@ -30,10 +30,19 @@ void LyricEditorState::setFileName(const QString &fileName)
     emit fileNameChanged();
 }
 
+void LyricEditorState::setNote(const QString &note)
+{
+    if (m_note == note)
+        return;
+    m_note = note;
+    emit noteChanged();
+}
+
 void LyricEditorState::asyncload()
 {
     if (m_fileName.isEmpty())
         return;
+    m_load = Load::Loading;
     leave(QStringLiteral("loading %1 into the editor").arg(m_fileName), load(m_fileName));
 }
 
@@ -41,9 +50,17 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
 {
     QPointer<LyricEditorState> self(this);
     LyricLines lines;
+    QString failure;
     try {
         lines = co_await lrceditablefromfilename(fileName);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        m_load = Load::Failed;
+        setNote(QStringLiteral("The lyric could not be read: %1").arg(failure));
         co_return; // the editor stays empty
     }
     QTimer delay;
@@ -52,6 +69,7 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
     co_await delay;
     if (!self || !m_player)
         co_return;
+    m_load = Load::Loaded;
     for (int i = 0; i < lines.times.size(); ++i)
         m_player->linetimes().set(i, lines.times[i]);
     m_loadedText = lines.joined;
@@ -163,11 +181,24 @@ void LyricEditorState::save()
 {
     if (!m_player)
         return;
+    if (m_load == Load::Loading) {
+        setNote(QStringLiteral("Not saved: the lyric is still loading"));
+        return;
+    }
+    if (m_load == Load::Failed)
+        return; // the note says why already
     const Lyric lyric = Lyric::fromList(m_lineTexts, m_player->linetimes());
-    leave(QStringLiteral("saving the edited lyric"), [](QPointer<LyricPlayer> player, Lyric lyric) -> QCoro::Task<> {
-        if (player)
-            co_await player->saveReload(std::move(lyric));
-    }(m_player, lyric));
+    setNote(QStringLiteral("Saving…"));
+    leave(QStringLiteral("saving the edited lyric"),
+          [](QPointer<LyricEditorState> self, QPointer<LyricPlayer> player, Lyric lyric) -> QCoro::Task<> {
+              if (!player)
+                  co_return;
+              const QString path = co_await player->saveReload(std::move(lyric));
+              if (!self)
+                  co_return;
+              self->setNote(path.isEmpty() ? (player ? player->problem() : QStringLiteral("The lyric was not saved"))
+                                           : QStringLiteral("Saved"));
+          }(QPointer<LyricEditorState>(this), m_player, lyric));
 }
 
 void LyricEditorState::fitLines(QQuickTextDocument *document) const

@@ -27,6 +27,9 @@ class LyricEditorState : public QObject
     Q_PROPERTY(int selectedLine READ selectedLine NOTIFY selectedLineChanged)
     // Moves whenever a line time changes, so that time cells redraw.
     Q_PROPERTY(int timesRevision READ timesRevision NOTIFY timesChanged)
+    // What became of the file's load and the last save, for the user: ""
+    // while nothing needs saying.
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
 public:
     // The wait between the file read and the text shown.
     static constexpr int kLoadDelayMs = 400;
@@ -44,9 +47,10 @@ public:
     const QStringList &lineTexts() const { return m_lineTexts; }
     int selectedLine() const { return m_selectedLine; }
     int timesRevision() const { return m_timesRevision; }
+    QString note() const { return m_note; }
 
     // Fills the editor from `fileName` (when set): read, then shown after
-    // kLoadDelayMs. A file that cannot be read leaves it empty.
+    // kLoadDelayMs. A file that cannot be read leaves it empty and says so.
     Q_INVOKABLE void asyncload();
     // Every change of the text: its lines are taken as a separate step.
     Q_INVOKABLE void textEdited(const QString &text);
@@ -68,7 +72,10 @@ public:
     // that cell i stands beside line i (new lines take their block's format,
     // so only lines without it are touched).
     Q_INVOKABLE void fitLines(QQuickTextDocument *document) const;
-    // Save: the lines with their times, saved and shown (not waited for).
+    // Save: the lines with their times, saved and shown (not waited for);
+    // `note` says how it went. Refused until the file has loaded, and for
+    // good when it could not be read: what the editor holds then is not
+    // the stored lyric, and saving it would replace that.
     Q_INVOKABLE void save();
 
 signals:
@@ -78,6 +85,7 @@ signals:
     void linesChanged();
     void selectedLineChanged();
     void timesChanged();
+    void noteChanged();
 
 private:
     QCoro::Task<> load(QString fileName);
@@ -87,6 +95,7 @@ private:
     // the time table.
     int lastSelectable() const;
     void seekToSelected();
+    void setNote(const QString &note);
 
     QPointer<LyricPlayer> m_player;
     QString m_fileName;
@@ -96,4 +105,6 @@ private:
     bool m_splitQueued = false;
     int m_selectedLine = 0;
     int m_timesRevision = 0;
+    enum class Load { None, Loading, Loaded, Failed } m_load = Load::None; // of fileName
+    QString m_note;
 };

@@ -1,6 +1,5 @@
 #include "lyricfiles.h"
 
-#include "library/background.h"
 #include "library/folders.h"
 #include "library/libraryindex.h"
 
@@ -64,19 +63,11 @@ QCoro::Task<QString> saveToFile(LibraryIndex &index, Lyric lyric, QString name)
     if (stored.content != text) {
         const StringFile backup = co_await index.client().getFile(dataDir, u'-' + name);
         StringFile kept{backup.content + QStringLiteral("\n\n\n") + stored.content, backup.path};
-        leave(QStringLiteral("keeping the replaced lyric in %1").arg(backup.path),
-              [](LibraryIndex &index, StringFile file) -> QCoro::Task<> {
-                  co_await index.client().saveFile(std::move(file));
-              }(index, std::move(kept)));
+        co_await index.client().saveFile(std::move(kept));
     }
     // Named: a temporary argument of an awaited call is destroyed twice by
     // some compilers.
     StringFile replacement{text, stored.path};
-    try {
-        QString written = co_await index.client().saveFile(std::move(replacement));
-        co_return written;
-    } catch (const std::exception &error) {
-        qWarning("saving the lyric %s failed: %s", qUtf8Printable(stored.path), error.what());
-        co_return QString();
-    }
+    QString written = co_await index.client().saveFile(std::move(replacement));
+    co_return written;
 }

@@ -26,6 +26,9 @@ QCoro::Task<LyricLines> lrceditablefromfilename(QString path);
 QCoro::Task<Lyric> lrcFromFileLink(LibraryIndex &index, int id);
 
 // Saves the lyric's LRC text under `name` in the data directory and returns
-// the written path, or "" when the write failed. A replaced, different
-// content is first appended to the backup "-" + name (not waited for).
+// the written path. A replaced, different content is first appended to the
+// backup "-" + name, and only once that is written is the file replaced:
+// when the stored file or its backup cannot be read or written (no space,
+// a folder in the way), nothing is replaced and this throws with the
+// reason.
 QCoro::Task<QString> saveToFile(LibraryIndex &index, Lyric lyric, QString name);

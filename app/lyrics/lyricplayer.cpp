@@ -55,6 +55,24 @@ void LyricPlayer::updateCurrentText()
     emit currentTextChanged();
 }
 
+void LyricPlayer::setProblem(const QString &problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}
+
+IDItem LyricPlayer::playingItem() const
+{
+    return m_playback.nowPlaying ? m_playback.nowPlaying() : blanko();
+}
+
+bool LyricPlayer::stillPlaying(const IDItem &item) const
+{
+    return playingItem().ixd.path == item.ixd.path;
+}
+
 void LyricPlayer::setLyric(Lyric lyric)
 {
     m_lyric = std::move(lyric);
@@ -85,15 +103,28 @@ QCoro::Task<> LyricPlayer::showLyric(std::optional<Lyric> lr, quint64 load)
     if (m_playback.setIndexText)
         m_playback.setIndexText([](qint64) {});
     setTEXTTicker(-1);
+    m_load = Load::Loading;
 
     QPointer<LyricPlayer> self(this);
     if (!lr) {
-        const IDItem item = m_playback.nowPlaying ? m_playback.nowPlaying() : blanko();
-        Lyric found = co_await lyricForItem(m_index, item.ixd.id, item.ixd.path);
+        const IDItem item = playingItem();
+        Lyric found;
+        QString failure;
+        try {
+            found = co_await lyricForItem(m_index, item.ixd.id, item.ixd.path);
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
         if (!self || load != m_loads)
             co_return; // a newer load shows its own
+        if (!failure.isEmpty()) {
+            m_load = Load::Failed;
+            setProblem(QStringLiteral("The lyric could not be read: %1").arg(failure));
+            co_return;
+        }
         lr = std::move(found);
     }
+    m_load = Load::Shown;
     if (lr->isEmpty())
         co_return;
     setLyric(std::move(*lr));
@@ -108,33 +139,61 @@ QCoro::Task<> LyricPlayer::showLyric(std::optional<Lyric> lr, quint64 load)
     });
 }
 
-QCoro::Task<> LyricPlayer::loadlrcFile(QString path)
+QCoro::Task<> LyricPlayer::loadlrcFile(QString path, IDItem item)
 {
-    const IDItem item = m_playback.nowPlaying ? m_playback.nowPlaying() : blanko();
+    QPointer<LyricPlayer> self(this);
+    Lyric lyric;
+    try {
+        lyric = co_await lrcfromfileName(path);
+    } catch (const std::exception &error) {
+        if (self)
+            setProblem(QStringLiteral("The lyric %1 could not be read: %2").arg(path, QString::fromUtf8(error.what())));
+        co_return; // nothing linked: the item keeps the lyric it had
+    }
+    if (!self)
+        co_return;
     if (item.ixd.id >= 0)
         leave(QStringLiteral("linking %1 to item %2").arg(path).arg(item.ixd.id),
               setlrcpath(m_index, int(item.ixd.id), path));
-    QPointer<LyricPlayer> self(this);
-    Lyric lyric = co_await lrcfromfileName(path);
-    if (self)
+    setProblem({});
+    if (stillPlaying(item))
         NewTextPlayer(std::move(lyric));
 }
 
 QCoro::Task<QString> LyricPlayer::saveReload(Lyric lyric)
 {
-    const IDItem item = m_playback.nowPlaying ? m_playback.nowPlaying() : blanko();
+    const IDItem item = playingItem();
     const qint64 duration = m_playback.duration ? m_playback.duration() : 0;
     const QString name = item.ixd.title + QStringLiteral(" - ") + item.ixd.artist + QStringLiteral(" [")
         + durationText(duration) + QStringLiteral("].txt");
     QPointer<LyricPlayer> self(this);
-    const QString path = co_await saveToFile(m_index, std::move(lyric), name);
-    if (path.isEmpty() || !self)
-        co_return path; // a failed save keeps the item's link as it was
+    QString path;
+    QString failure;
+    try {
+        path = co_await saveToFile(m_index, std::move(lyric), name);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return path;
+    if (!failure.isEmpty()) {
+        // The item's link is left as it was.
+        setProblem(QStringLiteral("The lyric was not saved: %1").arg(failure));
+        co_return QString();
+    }
+    setProblem({});
     if (item.ixd.id >= 0)
         leave(QStringLiteral("linking %1 to item %2").arg(path).arg(item.ixd.id),
               setlrcpath(m_index, int(item.ixd.id), path));
-    Lyric saved = co_await lrcfromfileName(path);
-    if (self)
+    Lyric saved;
+    try {
+        saved = co_await lrcfromfileName(path);
+    } catch (const std::exception &error) {
+        if (self)
+            setProblem(QStringLiteral("The saved lyric could not be read back: %1").arg(QString::fromUtf8(error.what())));
+        co_return path;
+    }
+    if (self && stillPlaying(item))
         NewTextPlayer(std::move(saved));
     co_return path;
 }
@@ -152,20 +211,40 @@ void LyricPlayer::pickFile(QQuickItem *from)
         return;
     QPointer<LyricPlayer> self(this);
     leave(QStringLiteral("attaching a lyric file"),
-          [](QPointer<LyricPlayer> self, QQmlEngine *engine, QQuickWindow *window) -> QCoro::Task<> {
+          [](QPointer<LyricPlayer> self, IDItem item, QQmlEngine *engine, QQuickWindow *window) -> QCoro::Task<> {
               const QList<TypeFile> picked = co_await PickFiles(engine, window);
               if (self && !picked.isEmpty())
-                  co_await self->loadlrcFile(picked.first().path());
-          }(self, qmlEngine(from), from->window()));
+                  co_await self->loadlrcFile(picked.first().path(), item);
+          }(self, playingItem(), qmlEngine(from), from->window()));
 }
 
 void LyricPlayer::edit()
 {
-    leave(QStringLiteral("saving the lyric for the editor"), [](QPointer<LyricPlayer> self) -> QCoro::Task<> {
-        const QString path = co_await self->saveReload(self->m_lyric);
-        if (self && !path.isEmpty())
-            emit self->editorRequested(path);
-    }(QPointer<LyricPlayer>(this)));
+    leave(QStringLiteral("opening the lyric editor"), openEditor());
+}
+
+QCoro::Task<> LyricPlayer::openEditor()
+{
+    QPointer<LyricPlayer> self(this);
+    const IDItem item = playingItem();
+    QString linked;
+    if (item.ixd.id >= 0)
+        linked = co_await getlrcpath(m_index, int(item.ixd.id));
+    if (!self || !stillPlaying(item))
+        co_return;
+    if (!linked.isEmpty()) {
+        // The stored lyric itself: what is shown may be partial, still on
+        // its way, or nothing because it could not be read.
+        emit editorRequested(linked);
+        co_return;
+    }
+    if (m_load != Load::Shown) {
+        setProblem(m_load == Load::Loading ? QStringLiteral("The lyric is still loading") : m_problem);
+        co_return;
+    }
+    const QString path = co_await saveReload(m_lyric);
+    if (self && !path.isEmpty())
+        emit self->editorRequested(path);
 }
 
 qreal LyricPlayer::scrollTarget(int index, qreal viewportHeight, qreal contentHeight)

@@ -5,7 +5,10 @@
 //
 // Each (re)load first clears what was shown (empty lyric, inert hook, -1),
 // so a load that fails leaves nothing stale behind; a load overtaken by a
-// newer one is dropped when it completes. UI thread only.
+// newer one is dropped when it completes. A lyric attached or saved is
+// linked to the item playing when the user asked, and shown only if that
+// item still plays. What failed (a lyric that cannot be read, a save) is
+// told to the user (`problem`). UI thread only.
 #pragma once
 
 #include "library/mediarecords.h"
@@ -33,6 +36,9 @@ class LyricPlayer : public QObject
     Q_PROPERTY(QStringList lines READ lineTexts NOTIFY lyricChanged)
     // The current line's text; "" when there is none (or it is blank).
     Q_PROPERTY(QString currentText READ currentText NOTIFY currentTextChanged)
+    // What the last load, attach or save could not do, for the user; "" when
+    // it went well.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     // What the text player asks of playback; the composition root points
     // each at the player.
@@ -51,6 +57,7 @@ public:
     bool isEmpty() const { return m_lyric.isEmpty(); }
     QStringList lineTexts() const;
     QString currentText() const;
+    QString problem() const { return m_problem; }
 
     int TEXTTicker() const { return m_ticker; }
     // Listeners are told only of a new value.
@@ -67,19 +74,24 @@ public:
     // The line index a position gives in `lyric`.
     static int lineForPosition(const Lyric &lyric, qint64 position);
 
-    // Links `path` to the item now playing and shows it.
-    QCoro::Task<> loadlrcFile(QString path);
-    // Saves `lyric` as "title - artist [duration].txt", links and shows the
-    // saved file; returns its path, "" when the save failed (the item's link
-    // is then left as it was).
+    // Links `path` to `item` (the one playing when the user chose the file)
+    // and shows it while that item plays.
+    QCoro::Task<> loadlrcFile(QString path, IDItem item);
+    QCoro::Task<> loadlrcFile(QString path) { return loadlrcFile(std::move(path), playingItem()); }
+    // Saves `lyric` as "title - artist [duration].txt" for the item playing
+    // now, links and shows the saved file; returns its path, "" when the
+    // save failed (said in `problem`; the item's link is left as it was).
     QCoro::Task<QString> saveReload(Lyric lyric);
+    IDItem playingItem() const;
 
     // What the views ask.
     Q_INVOKABLE void seekToLine(int line);
     // The file button: picks a file and attaches it.
     Q_INVOKABLE void pickFile(QQuickItem *from);
-    // The edit button: saves what is shown, then asks for the editor on the
-    // saved file (editorRequested).
+    // The edit button: asks for the editor (editorRequested) on the item's
+    // linked lyric file as it is stored; without a link, saves what is
+    // shown (a lyric beside the file or in its tags, or nothing) and opens
+    // that. Never saves while the lyric is loading or after it failed.
     Q_INVOKABLE void edit();
     // The text page's scroll offset that puts line `index` at about 0.64 of
     // the viewport: (index - viewport / 110) * 70, kept inside the list.
@@ -89,12 +101,16 @@ signals:
     void tickerChanged();
     void lyricChanged();
     void currentTextChanged();
+    void problemChanged();
     void editorRequested(const QString &path);
 
 private:
     QCoro::Task<> showLyric(std::optional<Lyric> lr, quint64 load);
     void setLyric(Lyric lyric);
     void updateCurrentText();
+    void setProblem(const QString &problem);
+    bool stillPlaying(const IDItem &item) const;
+    QCoro::Task<> openEditor();
 
     LibraryIndex &m_index;
     Playback m_playback;
@@ -103,4 +119,6 @@ private:
     QString m_currentText;
     LineTimes m_lineTimes;
     quint64 m_loads = 0; // the newest load's number
+    enum class Load { Loading, Shown, Failed } m_load = Load::Shown; // of the newest load
+    QString m_problem;
 };

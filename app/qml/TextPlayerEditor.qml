@@ -6,7 +6,8 @@ import Vorlane
 // the time it starts at. Ctrl+Down moves to the next line and stamps it with
 // the playback position; Down and Up move and seek to the line's time; a
 // click on a time selects that line and seeks there. Save keeps the editor
-// open; Cancel returns to the text view.
+// open and says beside the buttons how it went; Cancel returns to the text
+// view.
 FocusScope {
     id: editor
     objectName: "lyricEditor"
@@ -100,7 +101,22 @@ FocusScope {
         }
     }
 
+    // How the load and the last save went: a failure is never only logged.
+    Text {
+        objectName: "editorNote"
+        anchors { right: editorButtons.left; rightMargin: 16; verticalCenter: editorButtons.verticalCenter }
+        width: Math.min(implicitWidth, editor.width - editorButtons.width - 260)
+        visible: text !== ""
+        text: editorState.note
+        color: text === "Saved" || text === "Saving…" ? "#b3ffffff" : "#ffff8a80"
+        font.family: "Jost"
+        font.pixelSize: 18
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignRight
+    }
+
     Row {
+        id: editorButtons
         anchors { top: parent.top; right: parent.right; margins: 30 }
         spacing: 4
         IconButton {

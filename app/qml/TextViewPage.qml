@@ -5,7 +5,8 @@ import Vorlane
 // The text view: the now-playing item's lyric, every line listed, the
 // current one marked and kept at about two thirds of the height; a click on
 // a line seeks there. Without a lyric, a button attaches a file. The edit
-// button saves what is shown and opens the editor on it. The header's taps
+// button opens the editor on the stored lyric (saving what is shown first
+// when none is linked). What failed is said beside it. The header's taps
 // go back.
 WindowAppVorlane {
     id: textView
@@ -95,7 +96,22 @@ WindowAppVorlane {
             onHeightChanged: Qt.callLater(lines.follow)
         }
 
+        // What could not be read, attached or saved.
+        Text {
+            objectName: "lyricProblem"
+            anchors { right: editButton.left; rightMargin: 16; verticalCenter: editButton.verticalCenter }
+            width: Math.min(implicitWidth, textPlayer.width - editButton.width - 120)
+            visible: text !== ""
+            text: LyricPlayer.problem
+            color: "#ffff8a80"
+            font.family: "Jost"
+            font.pixelSize: 18
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignRight
+        }
+
         IconButton {
+            id: editButton
             objectName: "editLyric"
             anchors { top: parent.top; right: parent.right; margins: 30 }
             glyph: "\uE3C9"

@@ -113,8 +113,9 @@ void Application::attachDropListener()
 {
     DropActions actions;
     actions.readLyric = [](QString path) { return lrceditablefromfilename(std::move(path)); };
-    actions.loadlrcFile = [lyrics = m_lyricPlayer.get()](QString path) {
-        leave(QStringLiteral("attaching the dropped lyric %1").arg(path), lyrics->loadlrcFile(path));
+    actions.nowPlaying = [lyrics = m_lyricPlayer.get()] { return lyrics->playingItem(); };
+    actions.loadlrcFile = [lyrics = m_lyricPlayer.get()](QString path, IDItem item) {
+        leave(QStringLiteral("attaching the dropped lyric %1").arg(path), lyrics->loadlrcFile(path, std::move(item)));
     };
     actions.loadMediaList = [media = m_media.get()](QStringList paths, int start) {
         media->loadMediaList(paths, start);

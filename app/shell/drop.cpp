@@ -86,9 +86,10 @@ QCoro::Task<bool> isLyricFile(const DropActions &actions, QString path)
 QCoro::Task<> complete(DropActions actions, QStringList paths)
 {
     if (paths.size() == 1) {
+        const IDItem playing = actions.nowPlaying ? actions.nowPlaying() : blanko();
         const bool lyric = co_await isLyricFile(actions, paths.first());
         if (lyric)
-            actions.loadlrcFile(paths.first());
+            actions.loadlrcFile(paths.first(), playing);
     }
     actions.loadMediaList(paths, 0);
 }

@@ -3,6 +3,7 @@
 // items still being read (`dropqueue`), and what a completed drop does.
 #pragma once
 
+#include "library/mediarecords.h"
 #include "lyrics/lyric.h"
 
 #include <QCoro/QCoroTask>
@@ -56,14 +57,17 @@ private:
 struct DropActions {
     // Reads a file as lyrics; throws when it is no text file.
     std::function<QCoro::Task<LyricLines>(QString path)> readLyric;
-    // Links the file as the lyric of the item now playing and shows it.
-    std::function<void(QString path)> loadlrcFile;
+    // The item playing now.
+    std::function<IDItem()> nowPlaying;
+    // Links the file as the lyric of `item` and shows it while that plays.
+    std::function<void(QString path, IDItem item)> loadlrcFile;
     // Makes the files the playlist (it keeps pictures and media only).
     std::function<void(QStringList paths, int start)> loadMediaList;
 };
 
 // Attaches the completion listener to `drops.dropqueue`: once a drop is
 // complete, a single dropped lyric file (one that is no picture or media
-// file by its name and reads as non-empty lyrics) becomes the playing
-// item's lyric, and the dropped files go to loadMediaList.
+// file by its name and reads as non-empty lyrics) becomes the lyric of the
+// item that was playing when the drop completed (not of one that started
+// while the file was read), and the dropped files go to loadMediaList.
 void listeners(Drops &drops, DropActions actions);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace vorlane {
 namespace {
@@ -22,11 +21,6 @@ namespace {
 bool isRealDir(const std::string &path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isRealFile(const std::string &path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -123,12 +117,21 @@ Value getStoredFile(const std::string &dataDir, const std::string &name) {
     if (!isRealDir(dir))
         throw Failure("io", dir + " is not a directory");
     std::string path = dir + "/" + safeFileName(name);
+    // Only a name that is free is a new, empty file: one that is there and
+    // cannot be read (no access, an I/O error, a folder in its place) is an
+    // error, or a save would take its text for nothing and replace it.
     std::string content;
-    if (isRealFile(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        content = ss.str();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            ioFail("cannot look at " + path, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        throw Failure("io", path + " is not a regular file");
+    } else {
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(path, bytes))
+            ioFail("cannot read " + path, errno ? errno : EIO);
+        content.assign(bytes.begin(), bytes.end());
     }
     return Value(Array{Value(std::move(content)), Value(path)});
 }

@@ -16,7 +16,8 @@ namespace vorlane {
 // must be valid UTF-8 (callers check it).
 std::string safeFileName(const std::string &name);
 
-// StringFile [content ("" when new), path].
+// StringFile [content ("" when new), path]. A file of that name that cannot
+// be read, or something other than a file in its place, fails ("io").
 Value getStoredFile(const std::string &dataDir, const std::string &name);
 // Writes `content` to `path` and returns the path. `path` must name a file
 // directly inside the files folder of a data directory this process opened

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -496,6 +497,8 @@ private slots:
         QTest::newRow("a path escaping with ..") << u"dotdot"_s;
         QTest::newRow("a name that is not UTF-8 (get)") << u"badname"_s;
         QTest::newRow("a path that is not UTF-8 (save)") << u"badpath"_s;
+        QTest::newRow("a stored file that cannot be read") << u"unreadable"_s;
+        QTest::newRow("a folder where the stored file would be") << u"folder"_s;
     }
     void storedFiles() {
         QFETCH(QString, kind);
@@ -536,6 +539,22 @@ private slots:
             Reply saved = client.saveFile(u"x"_s, dataDir + u"/files/../../elsewhere/files/song.lrc"_s);
             QCOMPARE(saved.code, u"refused"_s);
             QVERIFY(!QFile::exists(tmp.path() + u"/elsewhere/files/song.lrc"_s));
+        } else if (kind == u"unreadable" || kind == u"folder") {
+            // Never taken as a new, empty file: a save would replace it.
+            QVERIFY(client.saveFile(u"[00:01]kept"_s, path).ok);
+            std::optional<Unprivileged> user;
+            if (kind == u"folder") {
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QVERIFY(::chmod(tmp.path().toLocal8Bit().constData(), 0755) == 0);
+                user.emplace(tmp.path());
+                if (!user->active())
+                    QSKIP("running as root without a way to drop privileges: file modes would not bind");
+                QVERIFY(::chmod(path.toLocal8Bit().constData(), 0) == 0);
+            }
+            Reply r = client.getFile(dataDir, u"song.lrc"_s);
+            QCOMPARE(r.code, u"io"_s);
         } else if (kind == u"badname") {
             Reply r = getRaw(QByteArray("\xff\xfe song.lrc"));
             QCOMPARE(r.code, u"bad_argument"_s);

@@ -23,6 +23,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using testsupport::awaitTask;
 
 namespace {
@@ -48,6 +51,32 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// While it lives, no file of the process may grow past `bytes` (a disk that
+// is full by then): a write past it fails with EFBIG instead of ending the
+// process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
 } // namespace
 
 class TestLyricPlayer : public QObject
@@ -62,6 +91,9 @@ private slots:
     void fallbacks();
     void followsPlayback();
     void failedSaveKeepsTheLink();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+    void editOpensTheStoredLyric();
     void editorStampsAndSeeks();
     void editorStaysInsideTheTable();
 
@@ -129,10 +161,9 @@ void TestLyricPlayer::savingKeepsEveryReplacedVersion()
     QVERIFY(!written.first().isEmpty());
     QCOMPARE(written, QStringList(3, written.first()));
     QCOMPARE(readFile(written.first()), QByteArray("[00:03.00] third"));
-    // The backup is written without waiting: it settles shortly after.
+    // Each backup was written before its save replaced the file.
     const QString backup = QFileInfo(written.first()).dir().filePath(u'-' + name);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(backup), QByteArray("\n\n\n\n\n\n[00:01.00] first\n\n\n[00:02.00] second"),
-                              playTimeout);
+    QCOMPARE(readFile(backup), QByteArray("\n\n\n\n\n\n[00:01.00] first\n\n\n[00:02.00] second"));
 }
 
 void TestLyricPlayer::savingUnchangedWritesNoBackup()
@@ -285,6 +316,111 @@ void TestLyricPlayer::failedSaveKeepsTheLink()
     QCOMPARE(saved, target);
     QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), id)), saved, playTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(lyrics().lineTexts(), QStringList{"new"}, playTimeout);
+    awaitTask(setlrcpath(index(), id, QString()));
+}
+
+// A save that cannot keep the replaced version replaces nothing: the stored
+// lyric and its backup stay as they were, and the user is told.
+void TestLyricPlayer::failedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("happening");
+    QTest::newRow("the backup's name is taken by a folder") << "backup folder";
+    QTest::newRow("no room for the backup") << "disk full";
+}
+
+void TestLyricPlayer::failedSaveChangesNothing()
+{
+    QFETCH(QString, happening);
+    const QString name = QStringLiteral("kept %1.txt").arg(QTest::currentDataTag());
+    const QString path = awaitTask(saveToFile(index(), Lyric::fromLRC("[00:01.00]first"), name));
+    QVERIFY(!path.isEmpty());
+    const QString backup = QFileInfo(path).dir().filePath(u'-' + name);
+    const QByteArray stored = readFile(path);
+    QByteArray backedUp;
+    if (happening == "backup folder") {
+        QVERIFY(QFile::remove(backup));
+        QVERIFY(QDir().mkpath(backup));
+    } else {
+        backedUp = readFile(backup);
+    }
+
+    QString failure;
+    {
+        // Room for the new lyric, not for the backup with the old one added.
+        std::optional<FileSizeLimit> full;
+        if (happening == "disk full") {
+            full.emplace(backedUp.size() + 8);
+            QVERIFY(full->set());
+        }
+        try {
+            awaitTask(saveToFile(index(), Lyric::fromLRC("[00:02.00]second"), name));
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    QVERIFY2(!failure.isEmpty(), "the save was reported as done");
+    QCOMPARE(readFile(path), stored);
+    if (happening == "backup folder")
+        QVERIFY(QFileInfo(backup).isDir());
+    else
+        QCOMPARE(readFile(backup), backedUp);
+
+    // Through the text player the user is told.
+    play(m_song);
+    const QString songName = QStringLiteral("Song - Singer [%1].txt").arg(durationText(session().duration()));
+    const QString dataDir = awaitTask(index().dataDir());
+    const QString songBackup = awaitTask(index().client().getFile(dataDir, u'-' + songName)).path;
+    QFile::remove(songBackup); // kept by the saves before
+    QVERIFY(QDir().mkpath(songBackup));
+    QCOMPARE(awaitTask(lyrics().saveReload(Lyric::fromLRC("[00:02.00]second"))), QString());
+    QVERIFY2(lyrics().problem().contains("not saved"), qPrintable(lyrics().problem()));
+    QVERIFY(QDir(songBackup).removeRecursively());
+}
+
+// The edit button opens the linked lyric as it is stored, whatever is shown
+// (still loading, or nothing because it could not be read), and writes
+// nothing; the editor saves nothing before its file has loaded.
+void TestLyricPlayer::editOpensTheStoredLyric()
+{
+    play(m_song);
+    // The song's row is found once it plays: the link goes to it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_root->media()->NowPlayingMetad().ixd.id >= 0, playTimeout);
+    const int id = int(m_root->media()->NowPlayingMetad().ixd.id);
+    const QString dataDir = awaitTask(index().dataDir());
+    const StringFile stored = awaitTask(index().client().getFile(dataDir, QStringLiteral("stored for edit.txt")));
+    QVERIFY(writeFile(stored.path, "[00:01.00]stored words"));
+    awaitTask(setlrcpath(index(), id, stored.path));
+    const QStringList before = QDir(QFileInfo(stored.path).path()).entryList(QDir::Files, QDir::Name);
+
+    QSignalSpy requested(&lyrics(), &LyricPlayer::editorRequested);
+    lyrics().NewTextPlayer(); // loading again: nothing shown yet
+    lyrics().edit();
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, playTimeout);
+    QCOMPARE(requested.first().first().toString(), stored.path);
+
+    LyricEditorState editor;
+    editor.setPlayer(&lyrics());
+    editor.setFileName(stored.path);
+    editor.asyncload();
+    editor.save(); // before the file has loaded
+    QVERIFY2(editor.note().contains("still loading"), qPrintable(editor.note()));
+    QSignalSpy loaded(&editor, &LyricEditorState::loaded);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, playTimeout);
+    QCOMPARE(editor.loadedText(), QStringLiteral("stored words"));
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(index().pendingCount(), 0, playTimeout);
+    QCOMPARE(readFile(stored.path), QByteArray("[00:01.00]stored words"));
+    QCOMPARE(QDir(QFileInfo(stored.path).path()).entryList(QDir::Files, QDir::Name), before);
+
+    // A file that cannot be read: the editor says so and saves nothing.
+    LyricEditorState broken;
+    broken.setPlayer(&lyrics());
+    broken.setFileName(m_dir.filePath("not a lyric"));
+    QVERIFY(QDir().mkpath(broken.fileName()));
+    broken.asyncload();
+    QTRY_VERIFY_WITH_TIMEOUT(broken.note().contains("could not be read"), playTimeout);
+    broken.save();
+    QVERIFY(broken.note().contains("could not be read"));
     awaitTask(setlrcpath(index(), id, QString()));
 }
 

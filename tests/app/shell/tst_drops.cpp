@@ -54,7 +54,9 @@ struct DropData {
 struct Completion {
     QList<int> queue;
     QStringList lyrics;
+    QStringList lyricItems; // the item each lyric was attached to
     QList<QStringList> lists;
+    QString playing = QStringLiteral("/m/playing at the drop.mp3");
 };
 
 } // namespace
@@ -116,8 +118,21 @@ void TestDrops::attach(Drops &drops, Completion &seen) const
 {
     connect(&drops, &Drops::dropqueueChanged, &drops, [&] { seen.queue << drops.dropqueue(); });
     DropActions actions;
-    actions.readLyric = [](QString path) { return lrceditablefromfilename(std::move(path)); };
-    actions.loadlrcFile = [&](QString path) { seen.lyrics << path; };
+    // The next song starts while the dropped file is read.
+    actions.readLyric = [&](QString path) {
+        auto reading = lrceditablefromfilename(std::move(path));
+        seen.playing = QStringLiteral("/m/the next song.mp3");
+        return reading;
+    };
+    actions.nowPlaying = [&] {
+        IDItem item = blanko();
+        item.ixd.path = seen.playing;
+        return item;
+    };
+    actions.loadlrcFile = [&](QString path, IDItem item) {
+        seen.lyrics << path;
+        seen.lyricItems << item.ixd.path;
+    };
     actions.loadMediaList = [&](QStringList paths, int start) {
         QCOMPARE(start, 0);
         seen.lists << paths;
@@ -176,6 +191,7 @@ void TestDrops::completion()
     QCOMPARE(drops.dropitems(), QList<QStringList>{paths});
     QCOMPARE(seen.lists.first(), paths);
     QCOMPARE(seen.lyrics, lyric ? paths : QStringList{});
+    QCOMPARE(seen.lyricItems, lyric ? QStringList{"/m/playing at the drop.mp3"} : QStringList{});
 }
 
 void TestDrops::repeatedDrops()

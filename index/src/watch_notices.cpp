@@ -52,7 +52,7 @@ std::vector<Notice> readNotices(const void *buffer, std::size_t size) {
             std::memcpy(name.data(), bytes + at + kHeader, length);
             notices.push_back({static_cast<NoticeAction>(action), std::move(name)});
         }
-        if (next == 0 || next % 4 != 0 || next < kHeader + length)
+        if (next == 0 || next < kHeader + length)
             break;
         at += next;
     }

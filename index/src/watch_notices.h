@@ -29,9 +29,10 @@ struct Notice {
 
 // The records of a buffer filled by ReadDirectoryChangesW: each a
 // FILE_NOTIFY_INFORMATION (the byte offset of the next record or 0 for the
-// last, the action, the name's length in bytes, then the name), aligned to
-// four bytes. Records that do not fit in `size`, and any after them, are
-// dropped; so are actions of another number.
+// last, the action, the name's length in bytes, then the name). Windows
+// starts each record on a four-byte boundary, Wine right after the one
+// before: either is read. Records that do not fit in `size`, and any after
+// them, are dropped; so are actions of another number.
 std::vector<Notice> readNotices(const void *buffer, std::size_t size);
 
 // The changed paths of one batch, each once, in path order.

@@ -16,16 +16,18 @@ using vorlane::NoticeAction;
 namespace {
 
 // A report buffer as the system fills it: FILE_NOTIFY_INFORMATION records,
-// each aligned to four bytes, the last with 0 as its next offset.
-std::vector<unsigned char> reportOf(const std::vector<Notice> &notices)
+// the last with 0 as its next offset, each aligned to four bytes as Windows
+// lays them out, or packed as Wine does.
+std::vector<unsigned char> reportOf(const std::vector<Notice> &notices, bool aligned = true)
 {
+    const std::size_t alignment = aligned ? 4 : 1;
     std::vector<unsigned char> buffer;
     auto put = [&](std::size_t at, std::uint32_t word) { std::memcpy(buffer.data() + at, &word, 4); };
     std::size_t previous = 0;
     for (std::size_t i = 0; i < notices.size(); ++i) {
         const std::size_t at = buffer.size();
         const std::size_t nameBytes = notices[i].name.size() * 2;
-        buffer.resize((at + 12 + nameBytes + 3) / 4 * 4, 0xEE);
+        buffer.resize((at + 12 + nameBytes + alignment - 1) / alignment * alignment, 0xEE);
         put(at, 0);
         put(at + 4, static_cast<std::uint32_t>(notices[i].action));
         put(at + 8, static_cast<std::uint32_t>(nameBytes));
@@ -79,10 +81,17 @@ int main()
     const std::vector<unsigned char> report = reportOf(first);
     const std::vector<Notice> read = vorlane::readNotices(report.data(), report.size());
     CHECK_EQ(read.size(), first.size());
-    for (std::size_t i = 0; i < std::min(read.size(), first.size()); ++i) {
+    const std::vector<unsigned char> packed = reportOf(first, false);
+    const std::vector<Notice> readPacked = vorlane::readNotices(packed.data(), packed.size());
+    CHECK_EQ(readPacked.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
         check::Case c("record " + std::to_string(i));
-        CHECK_EQ(read[i].action, first[i].action);
-        CHECK_EQ(read[i].name, first[i].name);
+        for (const auto *records : {&read, &readPacked}) {
+            if (i >= records->size())
+                continue;
+            CHECK_EQ((*records)[i].action, first[i].action);
+            CHECK_EQ((*records)[i].name, first[i].name);
+        }
     }
 
     vorlane::NoticeBatch batch;

@@ -6,6 +6,7 @@
 #include "folder_watcher.h"
 #include "path_text.h"
 #include "regular_file.h"
+#include "underwine.h"
 #include "utf16_text.h"
 
 #include <windows.h>
@@ -56,14 +57,6 @@ private:
     }
     std::string path_;
 };
-
-// Wine reports no change inside a folder below the watched one (Wine 8
-// watches the top folder only); Windows does.
-bool underWine()
-{
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
-}
 
 bool writeFile(const std::string &path, const std::string &bytes)
 {
@@ -175,8 +168,8 @@ void checkFolderWatch()
         CHECK(deliveries.waitFor(folder / "marker.mp3"));
         std::set<std::string> got = deliveries.taken();
         CHECK(got.count(folder / "song.mp3") == 1);
-        if (underWine())
-            std::puts("under Wine: changes below a subfolder are not reported, not checked");
+        if (underWine()) // Wine 8 watches the top folder only
+            std::puts("under Wine: a change inside a subfolder is not reported by Wine, not checked");
         else
             CHECK(got.count(folder / "Album\\song.mp3") == 1);
         CHECK(got.count(folder / "notes.txt") == 0);

@@ -6,6 +6,7 @@
 #include "folder_watcher.h"
 #include "path_text.h"
 #include "regular_file.h"
+#include "tempfolder.h"
 #include "underwine.h"
 #include "utf16_text.h"
 
@@ -19,44 +20,6 @@
 using vorlane::utf8ToWide;
 
 namespace {
-
-// A fresh folder under the temporary folder, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, base);
-        path_ = vorlane::windowsNormalPath(vorlane::wideToUtf8(base) + "\\vorlane-test-" +
-                                           std::to_string(::GetCurrentProcessId()));
-        ::CreateDirectoryW(utf8ToWide(path_).c_str(), nullptr);
-    }
-    ~TempFolder() { removeTree(path_); }
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "\\" + name; }
-
-private:
-    static void removeTree(const std::string &folder)
-    {
-        WIN32_FIND_DATAW entry;
-        HANDLE find = ::FindFirstFileW(utf8ToWide(folder + "\\*").c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = vorlane::wideToUtf8(entry.cFileName);
-                if (name == "." || name == "..")
-                    continue;
-                const std::string path = folder + "\\" + name;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(path);
-                else
-                    ::DeleteFileW(utf8ToWide(path).c_str());
-            } while (::FindNextFileW(find, &entry));
-            ::FindClose(find);
-        }
-        ::RemoveDirectoryW(utf8ToWide(folder).c_str());
-    }
-    std::string path_;
-};
 
 bool writeFile(const std::string &path, const std::string &bytes)
 {
@@ -73,7 +36,7 @@ bool writeFile(const std::string &path, const std::string &bytes)
 
 void checkRegularFiles()
 {
-    const TempFolder folder;
+    const TempFolder folder("files");
     const std::string song = folder / "\xC3\x89t\xC3\xA9 song.mp3"; // not ASCII: wide names throughout
     CHECK(writeFile(song, "ID3 and some bytes"));
     {
@@ -146,7 +109,7 @@ private:
 
 void checkFolderWatch()
 {
-    const TempFolder folder;
+    const TempFolder folder("watch");
     CHECK(::CreateDirectoryW(utf8ToWide(folder / "Album").c_str(), nullptr));
     Deliveries deliveries;
     {

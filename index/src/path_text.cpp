@@ -116,6 +116,18 @@ std::string windowsNormalPath(const std::string &text) {
     notAbsolute(text);
 }
 
+bool isAbsoluteWindowsPath(std::string_view text) {
+    return isDriveStart(text) || (text.size() >= 2 && isSeparator(text[0]) && isSeparator(text[1]));
+}
+
+bool isAbsolutePath(std::string_view text) {
+#ifdef _WIN32
+    return isAbsoluteWindowsPath(text);
+#else
+    return !text.empty() && text.front() == '/';
+#endif
+}
+
 std::string normalPath(const std::string &text) {
 #ifdef _WIN32
     return windowsNormalPath(text);

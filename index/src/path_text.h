@@ -24,6 +24,19 @@
 
 namespace vorlane {
 
+// The separator of this platform's normal paths.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// True when `text` names a path from a root of its own, in this
+// platform's spelling (POSIX: "/..."; Windows: "C:\..." or "\\...", either
+// separator), so it is not to be joined to a folder.
+bool isAbsolutePath(std::string_view text);
+bool isAbsoluteWindowsPath(std::string_view text);
+
 // The normal spelling of an absolute path on this platform. Throws
 // Failure("bad_argument") for an empty or relative path (on Windows also a
 // path relative to a drive's current folder, "C:a", or to the current

@@ -66,6 +66,17 @@ int main()
         CHECK_EQ(windowsForm(text), std::string(expected));
     }
 
+    // What is absolute on Windows, so never joined to a folder.
+    for (const char *name : {"C:\\a.mp3", "c:/a.mp3", "\\\\server\\share\\a.mp3", "//server/share/a.mp3",
+                             "\\\\?\\C:\\a.mp3"}) {
+        check::Case c(name);
+        CHECK(vorlane::isAbsoluteWindowsPath(name));
+    }
+    for (const char *name : {"a.mp3", "Music\\a.mp3", "C:a.mp3", "\\Music\\a.mp3", "/Music/a.mp3", ""}) {
+        check::Case c(name);
+        CHECK(!vorlane::isAbsoluteWindowsPath(name));
+    }
+
     // POSIX names of one file: one text.
     for (const char *name : {"/Music/a.mp3", "/Music/./a.mp3", "/Music/x/../a.mp3", "//Music//a.mp3/"}) {
         check::Case c(name);

@@ -11,6 +11,7 @@
 set -eu
 case "${1:-}" in
 start)
+  mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
   "$WINE" wineboot --init </dev/null >/dev/null 2>&1
   ;;

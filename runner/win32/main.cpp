@@ -56,6 +56,7 @@ void presentWhenDrawn(QWindow *window)
     const QRect logical = mainwindow::geometry;
     winrunner::placeWindow(handle, winrunner::physicalPlacement(
                                        {logical.x(), logical.y(), logical.width(), logical.height()}));
+    winrunner::useExecutableIcon(handle);
     winrunner::applyTitleBarTheme(handle);
     if (winrunner::setCloaked(handle, true)) {
         if (auto *quick = qobject_cast<QQuickWindow *>(window)) {

@@ -4,6 +4,8 @@
 
 #include <dwmapi.h>
 
+#include <tuple>
+
 namespace winrunner {
 namespace {
 
@@ -23,6 +25,9 @@ GetDpiForMonitorFunction getDpiForMonitor()
 }
 
 constexpr int kEffectiveDpi = 0; // MDT_EFFECTIVE_DPI
+
+// The executable's icon (vorlane.rc).
+constexpr WORD kIconResource = 101;
 
 }
 
@@ -52,6 +57,19 @@ void placeWindow(HWND window, const Placement &placement)
 {
     ::SetWindowPos(window, nullptr, placement.x, placement.y, placement.width, placement.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void useExecutableIcon(HWND window)
+{
+    const HINSTANCE executable = ::GetModuleHandleW(nullptr);
+    for (const auto &[which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                               std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+        // Shared: the system keeps the icon for the life of the process.
+        const HANDLE icon = ::LoadImageW(executable, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                         ::GetSystemMetrics(width), ::GetSystemMetrics(height), LR_SHARED);
+        if (icon)
+            ::SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    }
 }
 
 bool setCloaked(HWND window, bool cloaked)

@@ -21,6 +21,11 @@ Placement physicalPlacement(Placement logical);
 // the activation as it is.
 void placeWindow(HWND window, const Placement &placement);
 
+// Gives the window the executable's icon (resource 101) at the sizes the
+// system asks for, in the title bar, the task bar and Alt+Tab. Qt's window
+// class looks for an icon by another name.
+void useExecutableIcon(HWND window);
+
 // A cloaked window is shown to the toolkit (it draws into it) but not to the
 // user. Returns false where the system cannot cloak (before Windows 8).
 bool setCloaked(HWND window, bool cloaked);

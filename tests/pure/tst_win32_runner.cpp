@@ -109,8 +109,24 @@ void checkResources()
         CHECK_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
     }
 
-    // The icon the window class and the shell use.
+    // The icon the window and the shell use, decoded at the sizes a window asks for.
     CHECK(::FindResourceW(nullptr, MAKEINTRESOURCEW(101), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */) != nullptr);
+    for (int size : {16, 32, 256}) {
+        check::Case c("icon of " + std::to_string(size));
+        const HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101), IMAGE_ICON, size, size, 0);
+        CHECK(icon != nullptr);
+        ICONINFO info{};
+        CHECK(icon && ::GetIconInfo(static_cast<HICON>(icon), &info));
+        BITMAP bitmap{};
+        if (info.hbmColor && ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap))
+            CHECK_EQ(bitmap.bmWidth, static_cast<LONG>(size));
+        if (info.hbmColor)
+            ::DeleteObject(info.hbmColor);
+        if (info.hbmMask)
+            ::DeleteObject(info.hbmMask);
+        if (icon)
+            ::DestroyIcon(static_cast<HICON>(icon));
+    }
 
     // The manifest: no elevation, per-monitor DPI, the systems it is for.
     const std::string manifest = resourceText(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);

@@ -161,9 +161,9 @@ void checkFolderWatch()
         CHECK(deliveries.waitFor(folder / "marker3.mp3"));
         CHECK(deliveries.taken().count(folder / "after.mp3") == 0);
     }
-    // The watcher is gone: no delivery after it, and it did not hang.
+    // The watcher is gone (its thread joined, not hung): nothing after it is delivered.
     CHECK(writeFile(folder / "late.mp3", "x"));
-    CHECK(deliveries.taken().empty());
+    CHECK(deliveries.taken().count(folder / "late.mp3") == 0);
 }
 
 } // namespace

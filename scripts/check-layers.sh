@@ -15,7 +15,7 @@ CHECK_LAYERS_SCRIPT="$here/$(basename "${BASH_SOURCE[0]}")" exec python3 - "$her
 # include its own files. Anything not listed is forbidden, and a folder under
 # app/ that is not in this table is a layer that may include nothing.
 RULES = {
-    "runner":        ["app/include"],
+    "runner":        ["app/include", "index/include"],
     "index/include": [],
     "index/src":     ["index/include"],
     "app/include":   [],

@@ -20,6 +20,8 @@ packages=(
   mpv pulseaudio pulseaudio-utils
   # fonts are regenerated from packaged sources (see assets/README.md)
   python3
+  # the windows preset: the Windows halves cross-compiled, their tests under Wine
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
 )
 
 missing=()

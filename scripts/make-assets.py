@@ -458,6 +458,19 @@ def check(out):
     print("checked: family names, tnum, tabular digits, Customs code points, picture formats")
 
 
+def make_vorlane_ico(png_path, path):
+    """The product logo as a Windows icon (the executable's icon resource):
+    one 256x256 image stored as the PNG itself, which icons may hold since
+    Windows Vista. Width and height 0 in the directory entry mean 256."""
+    with open(png_path, "rb") as f:
+        png = f.read()
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(png), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + png)
+    return path
+
+
 # ------------------------------------------------------------------------ main
 
 def main():
@@ -473,6 +486,7 @@ def main():
     print("wrote", make_customs(icons_pkg, os.path.join(fonts, "Customs.ttf")))
     print("wrote", make_brokenglass(os.path.join(out, "brokenglass.png")))
     print("wrote", make_vorlane_icon(os.path.join(out, "vorlaneIcon.png")))
+    print("wrote", make_vorlane_ico(os.path.join(out, "vorlaneIcon.png"), os.path.join(out, "vorlaneIcon.ico")))
     shutil.copyfile(os.path.join(jost_pkg, "LICENSE_FONT"), os.path.join(lic, "Jost-OFL-1.1.txt"))
     shutil.copyfile(os.path.join(icons_pkg, "LICENSE"), os.path.join(lic, "fontsource-material-icons-outlined-LICENSE.txt"))
     shutil.copyfile("/usr/share/common-licenses/Apache-2.0", os.path.join(lic, "MaterialIcons-Apache-2.0.txt"))

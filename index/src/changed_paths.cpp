@@ -1,6 +1,7 @@
 #include "changed_paths.h"
 
 #include "media_kinds.h"
+#include "path_text.h"
 #include "tags.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace vorlane {
 ListedFiles::ListedFiles(sql::Db &db) : known_(db.get(), "SELECT id, FieldC, FieldD FROM media WHERE FieldA = ?1") {}
 
 void ListedFiles::compare(const std::string &path, FolderChanges &out) {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
     if (classifyName(name) == MediaKind::None)
         return;
     if (!isUtf8(path)) {
@@ -59,7 +60,9 @@ FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &path
             continue;
         }
         files.compare(path, out);
-        under.bind(1, path + "/").bind(2, path + "0"); // '0' follows '/'
+        // The rows below the folder: from path and a separator up to path and
+        // the character after it ('0' after '/', ']' after a backslash).
+        under.bind(1, path + kPathSeparator).bind(2, path + static_cast<char>(kPathSeparator + 1));
         while (under.step())
             out.gone.push_back(under.i64(0));
         under.reset();

@@ -18,8 +18,10 @@
 //
 // Implementations: Linux (inotify, folder_watcher_linux.cpp), one thread
 // blocked on the kernel and on a wake-up descriptor, so it costs nothing
-// while nothing changes; Windows (folder_watcher_win32.cpp) a placeholder
-// that watches nothing yet.
+// while nothing changes; Windows (ReadDirectoryChangesW on each folder's
+// subtree, folder_watcher_win32.cpp, with watch_notices.*), one thread
+// blocked on a completion port, likewise. On Windows the system lost track
+// of one folder's events at a time, and only that folder is delivered.
 //
 // Threads: watch() from any thread; `deliver` runs on the watcher's own
 // thread and must not call back into the watcher. Destroying the watcher

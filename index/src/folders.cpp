@@ -11,6 +11,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "path_text.h"
+#include "utf16_text.h"
+
 #include <shlobj.h>
 #include <windows.h>
 #else
@@ -25,13 +28,8 @@ namespace {
 std::string knownFolder(REFKNOWNFOLDERID id) {
     PWSTR wide = nullptr;
     std::string out;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &wide))) {
-        int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-        if (n > 1) {
-            out.resize(static_cast<std::size_t>(n - 1));
-            WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
-        }
-    }
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &wide)))
+        out = wideToUtf8(wide);
     CoTaskMemFree(wide);
     return out;
 }
@@ -102,7 +100,47 @@ Value listOfFolders() {
 }
 
 namespace {
-#ifndef _WIN32
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+
+void listInto(const std::string &dir, int depth, std::vector<std::string> &files) {
+    if (depth > kListDepth || static_cast<int>(files.size()) >= kListLimit)
+        return;
+    const std::string prefix = dir.back() == '\\' ? dir : dir + '\\';
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileExW(utf8ToWide(prefix + "*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::string> entries, subdirs;
+    do {
+        const std::string name = wideToUtf8(entry.cFileName);
+        if (name.empty() || name[0] == '.') // hidden, or not valid UTF-16
+            continue;
+        std::string path = prefix + name;
+        const DWORD attributes = entry.dwFileAttributes;
+        const bool link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!link) // links to folders are not followed, as in the walk
+                subdirs.push_back(std::move(path));
+        } else if (classifyName(name) != MediaKind::None && !isWindowsDeviceName(name) && (!link || statFile(path))) {
+            entries.push_back(std::move(path));
+        }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    std::sort(entries.begin(), entries.end());
+    for (auto &p : entries) {
+        if (static_cast<int>(files.size()) >= kListLimit)
+            return;
+        files.push_back(std::move(p));
+    }
+    std::sort(subdirs.begin(), subdirs.end());
+    for (const auto &s : subdirs)
+        listInto(s, depth + 1, files);
+}
+#else
+constexpr char kSeparator = '/';
+
 void listInto(const std::string &dir, int depth, std::vector<std::string> &files) {
     if (depth > kListDepth || static_cast<int>(files.size()) >= kListLimit)
         return;
@@ -132,6 +170,17 @@ void listInto(const std::string &dir, int depth, std::vector<std::string> &files
         listInto(s, depth + 1, files);
 }
 #endif
+
+// The folder of a listed path whose last separator is at `slash`; a root
+// keeps its separator ("/", "C:\").
+std::string parentOf(const std::string &path, std::size_t slash) {
+#ifdef _WIN32
+    if (slash == 2 && path[1] == ':')
+        return path.substr(0, 3);
+#endif
+    return slash == 0 ? std::string(1, kSeparator) : path.substr(0, slash);
+}
+
 } // namespace
 
 Value listOfGroups(const std::string &folderText) {
@@ -139,15 +188,13 @@ Value listOfGroups(const std::string &folderText) {
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     std::vector<std::string> files;
-#ifndef _WIN32
     if (!folder.empty())
         listInto(folder, 0, files);
-#endif
     Array items;
     for (const auto &path : files) {
-        auto slash = path.find_last_of('/');
+        auto slash = path.find_last_of(kSeparator);
         std::string name = path.substr(slash + 1);
-        std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+        std::string parent = parentOf(path, slash);
         items.emplace_back(Array{Value(std::int64_t{-1}), Value(name), Value(extensionOf(name)), Value(""),
                                  Value(""), Value(""), Value(path), Value(parent), Value(Array{}),
                                  Value(""), Value(""), Value("None")});

@@ -3,6 +3,7 @@
 #include "clause_text.h"
 #include "indexer.h"
 #include "ixd.h"
+#include "path_text.h"
 #include "store.h"
 #include "utils.h"
 
@@ -101,7 +102,7 @@ std::string yearLabel(std::string_view y, int year) {
 }
 
 std::string folderName(std::string_view folder) {
-    auto slash = folder.find_last_of('/');
+    auto slash = folder.find_last_of(kPathSeparator);
     std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
     return std::string(name.empty() ? folder : name);
 }

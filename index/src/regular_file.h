@@ -7,6 +7,12 @@
 // without blocking and kept only once fstat says they are regular, so a name
 // that changes into a FIFO between a stat and the open cannot hold a thread.
 //
+// On Windows (regular_file_win32.cpp) the same rule reads: a file on disk
+// (GetFileType), neither a folder nor a device. A device name ("NUL",
+// "COM1.mp3", path_text.h) is refused before anything is opened, and links
+// are followed by the system, which refuses a loop. Paths are UTF-8 and
+// converted for each call (utf16_text.h).
+//
 // Thread: any.
 #pragma once
 
@@ -15,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 struct stat;
+#endif
 
 namespace vorlane {
 
@@ -24,15 +32,17 @@ struct FileStat {
     std::int64_t mtimeNs = 0;
 };
 
-// The size and time of what `st` describes; nullopt when it is not a regular file.
-std::optional<FileStat> regularFileStat(const struct stat &st);
-
 // stat() of a path (links followed); nullopt when it is not a regular file.
 std::optional<FileStat> statFile(const std::string &path);
+
+#ifndef _WIN32
+// The size and time of what `st` describes; nullopt when it is not a regular file.
+std::optional<FileStat> regularFileStat(const struct stat &st);
 
 // True when a directory entry of this d_type may be a regular file: a
 // regular file, or a link or an entry of unknown type (stat it to know).
 bool mayBeRegularFile(unsigned char dirEntryType);
+#endif
 
 // A regular file opened for reading; closed when destroyed. Empty (false)
 // when the path is missing, unreadable or not a regular file.
@@ -46,15 +56,30 @@ public:
     RegularFile(const RegularFile &) = delete;
     RegularFile &operator=(const RegularFile &) = delete;
 
+    const FileStat &stat() const { return stat_; }
+#ifdef _WIN32
+    explicit operator bool() const { return handle_ != nullptr; }
+    // The file's handle (a HANDLE), opened for reading.
+    void *handle() const { return handle_; }
+    // The path it was opened by. While it is open the file can be neither
+    // renamed nor deleted (it is not shared for deletion), so libraries
+    // that open by name get the file checked here.
+    const std::string &path() const { return path_; }
+#else
     explicit operator bool() const { return fd_ >= 0; }
     int fd() const { return fd_; }
-    const FileStat &stat() const { return stat_; }
     // A name of this very open file (/proc/self/fd/N), for libraries that
     // open by name: they get the file checked here, whatever the path names now.
     std::string procPath() const;
+#endif
 
 private:
+#ifdef _WIN32
+    void *handle_ = nullptr;
+    std::string path_;
+#else
     int fd_ = -1;
+#endif
     FileStat stat_;
 };
 

@@ -249,7 +249,7 @@ UTILS_API void wire_indexfromlist(int64_t port_, wire_uint_8_list *data_dir, wir
             for (int32_t i = 0; i < c->len; ++i) {
                 std::string p = text(c->ptr[i]);
                 if (!p.empty())
-                    list.push_back(normalPath(p.front() == '/' ? p : folder + "/" + p));
+                    list.push_back(normalPath(isAbsolutePath(p) ? p : folder + kPathSeparator + p));
             }
         startIndexList(port_, text(a.get()), folder, std::move(list));
     });

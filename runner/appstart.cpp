@@ -1,11 +1,13 @@
 #include "appstart.h"
 
 #include "appentry.h"
+#include "rendererchoice.h"
 #include "starttimeline.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <cstdio>
@@ -34,4 +36,16 @@ QWindow *startApplication(QLibrary &library, const std::vector<std::string> &arg
     }
     starttimeline::mark("root created");
     return window;
+}
+
+void chooseRenderer(std::vector<std::string> &arguments)
+{
+    const std::string option = renderer::takeOption(arguments);
+    const renderer::Choice choice = renderer::choose(option, qEnvironmentVariable("VORLANE_RENDERER").toStdString(),
+                                                     qEnvironmentVariable("QT_QUICK_BACKEND").toStdString(),
+                                                     &renderer::probeMachine);
+    QQuickWindow::setGraphicsApi(choice.kind == renderer::Kind::Software ? QSGRendererInterface::Software
+                                                                         : QSGRendererInterface::OpenGL);
+    const std::string step = std::string("renderer: ") + renderer::name(choice.kind) + " (" + choice.why + ")";
+    starttimeline::mark(step.c_str());
 }

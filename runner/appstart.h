@@ -11,3 +11,8 @@ class QWindow;
 // Returns the main window it made, hidden; null after saying on standard
 // error what failed. `library` must outlive the window.
 QWindow *startApplication(QLibrary &library, const std::vector<std::string> &arguments);
+
+// Chooses the window's renderer (rendererchoice.h) from the command line,
+// the environment and the machine, and tells Qt Quick; takes the renderer
+// option out of `arguments`. Before the first window.
+void chooseRenderer(std::vector<std::string> &arguments);

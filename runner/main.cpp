@@ -19,8 +19,6 @@ int main(int argc, char *argv[])
 {
     starttimeline::mark("main entered");
     limitAllocatorArenas();
-    // libmpv renders through OpenGL; the choice must precede every window.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vorlane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(VORLANE_VERSION));
@@ -34,6 +32,7 @@ int main(int argc, char *argv[])
     const QStringList given = QCoreApplication::arguments().mid(1);
     for (const QString &argument : given)
         arguments.push_back(argument.toStdString());
+    chooseRenderer(arguments);
 
     QLibrary appLibrary;
     QWindow *window = startApplication(appLibrary, arguments);

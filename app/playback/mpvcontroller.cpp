@@ -1,5 +1,6 @@
 #include "mpvcontroller.h"
 
+#include "mpvsoftwarevideo.h"
 #include "mpvvideoitem.h"
 #include "library/filetype.h"
 
@@ -12,9 +13,23 @@
 
 namespace {
 
-bool drawsWithOpenGL(QQuickWindow *window)
+// How the window draws, and so which surface libmpv draws the video into.
+enum class Drawing { OpenGL, Software, Other };
+
+Drawing drawing(QQuickWindow *window)
 {
-    return window && QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL;
+    if (!window)
+        return Drawing::Other;
+    // The window's own answer: the static one does not know of the
+    // software scene graph chosen through setGraphicsApi.
+    switch (window->rendererInterface()->graphicsApi()) {
+    case QSGRendererInterface::OpenGL:
+        return Drawing::OpenGL;
+    case QSGRendererInterface::Software:
+        return Drawing::Software;
+    default:
+        return Drawing::Other;
+    }
 }
 
 } // namespace
@@ -24,14 +39,19 @@ MPVController::MPVController(MpvPlayerSettings settings, QQuickWindow *window, Q
     , m_window(window)
 {
     const bool wantsVideo = settings.videoOutput == QLatin1String("libmpv");
-    if (wantsVideo && !drawsWithOpenGL(window)) {
+    const Drawing drawn = drawing(window);
+    if (wantsVideo && drawn == Drawing::Other) {
         if (window)
-            std::fprintf(stderr, "vorlane: video needs OpenGL; playing without pictures\n");
+            std::fprintf(stderr, "vorlane: video needs OpenGL or the software renderer; playing without pictures\n");
         settings.videoOutput = QStringLiteral("null");
     }
     m_player = new MpvPlayer(settings, this);
-    if (m_player->needsRenderContext())
-        m_video = new MpvVideoItem(m_player, window->contentItem());
+    if (m_player->needsRenderContext()) {
+        if (drawn == Drawing::Software)
+            m_video = new MpvSoftwareVideoItem(m_player, window->contentItem());
+        else
+            m_video = new MpvVideoItem(m_player, window->contentItem());
+    }
     connect(m_player, &MpvPlayer::videoWidthChanged, this, &MPVController::videoSizeChanged);
     connect(m_player, &MpvPlayer::videoHeightChanged, this, &MPVController::videoSizeChanged);
     videoSizeChanged();

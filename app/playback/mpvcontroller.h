@@ -4,11 +4,11 @@
 #pragma once
 
 #include "mpvplayer.h"
-#include "mpvvideoitem.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 
 class QQuickWindow;
 
@@ -16,16 +16,17 @@ class MPVController : public QObject
 {
     Q_OBJECT
 public:
-    // Draws video into `window` when it renders through OpenGL; otherwise
-    // (no window, a software scene graph) plays without pictures. Throws
-    // std::runtime_error when libmpv cannot be used.
+    // Draws video into `window`: through OpenGL (MpvVideoItem) or, when the
+    // window draws in software, through libmpv's software renderer
+    // (MpvSoftwareVideoItem); without a window it plays without pictures.
+    // Throws std::runtime_error when libmpv cannot be used.
     MPVController(MpvPlayerSettings settings, QQuickWindow *window, QObject *parent = nullptr);
     ~MPVController() override;
 
     MpvPlayer *mediaPlayer() const { return m_player; }
     // The video surface, in the window; null when the player plays without
     // pictures.
-    MpvVideoItem *videoController() const { return m_video; }
+    QQuickItem *videoController() const { return m_video; }
     double aspectRatio() const { return m_aspectRatio; }
 
     // Opens the file and waits for it to load; then takes the aspect ratio
@@ -38,7 +39,7 @@ private:
     void videoSizeChanged();
 
     MpvPlayer *m_player = nullptr;
-    QPointer<MpvVideoItem> m_video;
+    QPointer<QQuickItem> m_video;
     QPointer<QQuickWindow> m_window;
     double m_aspectRatio = 1.0;
 };

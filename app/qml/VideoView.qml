@@ -3,33 +3,31 @@ import Vorlane
 
 // The player's video, letterboxed on black (a sound file's cover in its
 // place), with the buffering cue over it.
-// `surface` is the player's one video surface; this view draws its
-// texture, so every place that shows the video shares one render. A host
-// that fills the window with this view and lays nothing opaque over it sets
-// `underlay`: the surface then draws straight into the window beneath the
-// scene, and this view leaves its place clear.
+// `surface` is the player's one video surface; this view shows its frames,
+// so every place that shows the video shares one render. A host that fills
+// the window with this view and lays nothing opaque over it sets
+// `underlay`: a surface that can (OpenGL) then draws straight into the
+// window beneath the scene, and this view leaves its place clear.
 Rectangle {
     id: view
     objectName: "videoView"
     property Item surface
     property bool underlay: false
-    readonly property bool underlaid: underlay && surface !== null
+    readonly property bool underlaid: underlay && surface !== null && surface.direct
     color: underlaid ? "transparent" : "black"
 
     Binding {
         target: view.surface
         property: "directHost"
         value: view
-        when: view.underlaid
+        when: view.underlay && view.surface !== null
         restoreMode: Binding.RestoreBindingOrValue
     }
 
-    ShaderEffect {
-        readonly property Item source: view.surface
+    VideoFrame {
+        objectName: "videoFrame"
+        surface: view.surface
         visible: view.surface !== null && !view.underlaid
-        // Video is opaque: drawn without blending, it hides what lies
-        // beneath from the renderer, which then skips filling it.
-        blending: false
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
         height: width / Media.playerVideoView.shownAspectRatio

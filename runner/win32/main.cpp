@@ -74,10 +74,8 @@ int run()
 {
     limitAllocatorArenas();
     // Taken before Qt sees the command line: the system's own split, UTF-8.
-    const std::vector<std::string> arguments = winrunner::argumentsAsUtf8();
+    const std::vector<std::string> given = winrunner::argumentsAsUtf8();
 
-    // libmpv renders through OpenGL; the choice must precede every window.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     // Qt reads the command line itself on Windows; it asks for one argument.
     char programName[] = "Vorlane";
     char *argv[] = {programName, nullptr};
@@ -88,6 +86,8 @@ int run()
     // libmpv needs "C" numbers.
     std::setlocale(LC_NUMERIC, "C");
     starttimeline::mark("application object made");
+    std::vector<std::string> arguments = given;
+    chooseRenderer(arguments);
 
     QLibrary appLibrary;
     QWindow *window = startApplication(appLibrary, arguments);

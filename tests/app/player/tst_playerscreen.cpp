@@ -142,7 +142,7 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     QVERIFY(comesToShow({640, 150}, Qt::red));
     QVERIFY(comesToShow({640, 150}, Qt::black, true));
     // The settled page has the video drawn straight into the window.
-    QVERIFY(m_media->currentPlayer()->videoController()->direct());
+    QVERIFY(m_media->currentPlayer()->videoController()->property("direct").toBool());
     saveShot("player-page-overlay.png");
 
     // Paused, the button draws the play symbol: its centre is white.
@@ -161,7 +161,7 @@ void TestPlayerScreen::headerTakesTheVideoBack()
     QTRY_VERIFY_WITH_TIMEOUT(!m_navigation->stackView()->property("busy").toBool(), timeout);
     // Off the player page the surface renders for the views again: the
     // header's preview shows the video, not black.
-    QVERIFY(!m_media->currentPlayer()->videoController()->direct());
+    QVERIFY(!m_media->currentPlayer()->videoController()->property("direct").toBool());
     QQuickItem *preview = find("preview");
     QVERIFY(preview);
     QVERIFY(comesToShow(preview->mapToScene({100, 30}), Qt::red));

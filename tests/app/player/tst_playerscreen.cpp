@@ -1,6 +1,8 @@
 // What a user sees while a video plays, in the real main window: the
 // header's live preview, then the player page with its control area shown.
-// Screenshots go to <build>/screenshots. Needs OpenGL (Xvfb with Mesa).
+// Screenshots go to <build>/screenshots. Runs in the renderer named by
+// --software (Qt Quick's software scene graph, libmpv's software video) or
+// else OpenGL (Xvfb with Mesa); the pictures must be the same.
 #include "itemtree.h"
 #include "mediafixtures.h"
 #include "playback/media.h"
@@ -20,6 +22,7 @@
 
 namespace {
 constexpr int timeout = 60000;
+bool drawsInSoftware = false; // the renderer the test was asked for
 using fixtures::near;
 } // namespace
 
@@ -54,6 +57,8 @@ private:
     }
     QQuickItem *find(const char *name, QQuickItem *in = nullptr);
     void saveShot(const QString &name);
+    static bool software() { return drawsInSoftware; }
+    static QString shotName(const QString &name) { return software() ? "software-" + name : name; }
 
     QTemporaryDir m_dir;
     QQuickWindow *m_window = nullptr;
@@ -72,8 +77,9 @@ void TestPlayerScreen::initTestCase()
     m_window->resize(1280, 800);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY2(m_window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
-             "video needs an OpenGL scene graph; this window renders without it");
+    QVERIFY2(m_window->rendererInterface()->graphicsApi()
+                 == (software() ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL),
+             "the window renders with another renderer than the test asked for");
 }
 
 QQuickItem *TestPlayerScreen::find(const char *name, QQuickItem *in)
@@ -108,7 +114,7 @@ void TestPlayerScreen::headerShowsTheVideo()
     QQuickItem *slider = find("playerSlider");
     QVERIFY(slider);
     QTRY_VERIFY_WITH_TIMEOUT(m_media->PlayerPoistionlistener() > 1000000, timeout);
-    saveShot("player-header-video.png");
+    saveShot(shotName("player-header-video.png"));
 }
 
 void TestPlayerScreen::playerPageShowsVideoAndControls()
@@ -141,9 +147,10 @@ void TestPlayerScreen::playerPageShowsVideoAndControls()
     // middle; the area above the controls shows it.
     QVERIFY(comesToShow({640, 150}, Qt::red));
     QVERIFY(comesToShow({640, 150}, Qt::black, true));
-    // The settled page has the video drawn straight into the window.
-    QVERIFY(m_media->currentPlayer()->videoController()->property("direct").toBool());
-    saveShot("player-page-overlay.png");
+    // The settled page has the video drawn straight into the window, where
+    // that can be done (OpenGL).
+    QCOMPARE(m_media->currentPlayer()->videoController()->property("direct").toBool(), !software());
+    saveShot(shotName("player-page-overlay.png"));
 
     // Paused, the button draws the play symbol: its centre is white.
     m_media->stop();
@@ -236,7 +243,18 @@ void TestPlayerScreen::soundShowsItsCover()
 
 int main(int argc, char *argv[])
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The renderer is chosen before the application object: the option is
+    // the test's, not QtTest's.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--software") == 0) {
+            drawsInSoftware = true;
+            for (int j = i; j < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    QQuickWindow::setGraphicsApi(drawsInSoftware ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TestPlayerScreen test;

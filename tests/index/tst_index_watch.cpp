@@ -87,6 +87,12 @@ class TestIndexWatch : public QObject {
         return out;
     }
 
+    // The id of the row of `path`, -1 without one.
+    qint64 idOf(const QString &dataDir, const QString &path) {
+        Reply r = lib_->getIndexByQuery(dataDir, u"FieldA = '%1'"_s.arg(QString(path).replace(u'\'', "''"_L1)));
+        return r.ok && r.value.toList().size() == 1 ? ixd::field(r.value.toList().first(), ixd::Id).toLongLong() : -1;
+    }
+
     // The count now: a call behind it is answered at once.
     qint64 countNow(const QString &dataDir) {
         Reply r = lib_->waitChanges(dataDir, {}, -1, 60000);
@@ -236,6 +242,13 @@ private slots:
         QVERIFY2(watching.ok, qPrintable(watching.describe()));
         const int64_t port = lib_->sendWaitChanges(l.data, {}, watching.value.toLongLong());
 
+        // A file renamed or moved with its folder keeps its row, and so its
+        // opened mark and lyric link.
+        const std::pair<QString, QString> move = change == Change::RenameFile     ? std::pair{u"b.mp3"_s, u"renamed.mp3"_s}
+                                                 : change == Change::RenameFolder ? std::pair{u"sub/c.mp3"_s, u"moved/c.mp3"_s}
+                                                                                  : std::pair{QString(), QString()};
+        const qint64 idBefore = move.first.isEmpty() ? -1 : idOf(l.data, l.music + u'/' + move.first);
+
         apply(change, l);
         if (QTest::currentTestFailed())
             return;
@@ -243,6 +256,10 @@ private slots:
         QVERIFY2(moved.ok, qPrintable(moved.describe()));
         QVERIFY(moved.value.toLongLong() > watching.value.toLongLong());
         QTRY_COMPARE_WITH_TIMEOUT(indexed(l.data, l.music), expected, 60000);
+        if (!move.first.isEmpty()) {
+            QVERIFY(idBefore >= 0);
+            QCOMPARE(idOf(l.data, l.music + u'/' + move.second), idBefore);
+        }
     }
 
     // A folder that came in is watched itself: a file put there after the

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "mpris.h"
+
 #include "drop.h"
 #include "embeddedfonts.h"
 #include "frame/navigation.h"
@@ -176,15 +178,36 @@ QWindow *Application::startUp(const QStringList &args)
     // library folders is set up after it, off the start-up path.
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window)) {
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, m_libraryChanges.get(), [this, once] {
+        *once = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, m_libraryChanges.get(), [this, once, quickWindow] {
             // Several frames may have been queued before the first is seen.
             if (!*once)
                 return;
             QObject::disconnect(*once);
             followIndex(*m_libraryIndex, m_libraryChanges.get());
+            publishOnSessionBus(quickWindow);
         }, Qt::QueuedConnection);
     }
     return window;
+}
+
+void Application::publishOnSessionBus(QWindow *window)
+{
+    Mpris::Window hooks;
+    hooks.raise = [window = QPointer<QWindow>(window)] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->requestActivate();
+    };
+    // As the window's close button: the program ends when its window goes.
+    hooks.quit = [window = QPointer<QWindow>(window)] {
+        if (window)
+            window->close();
+    };
+    m_mpris = std::make_unique<Mpris>(*m_media, std::move(hooks));
+    if (!m_mpris->publish())
+        m_mpris.reset();
 }
 
 QWindow *Application::buildMainWindow()

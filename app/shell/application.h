@@ -28,6 +28,8 @@ class LyricPlayer;
 class Drops;
 class HandoffReceiver;
 
+class Mpris;
+
 class Application
 {
 public:
@@ -77,6 +79,8 @@ public:
 private:
     // The text player, pointed at the session's position, seek and length.
     void buildLyrics();
+    // The player's media keys on the session bus (mpris.h), for `window`.
+    void publishOnSessionBus(QWindow *window);
 
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<Media> m_media;
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<LyricPlayer> m_lyricPlayer;
     std::unique_ptr<Drops> m_drops;
     std::unique_ptr<HandoffReceiver> m_handoff;
+    // The player on the session bus, from the first frame on (startUp).
+    std::unique_ptr<Mpris> m_mpris;
     // Last: the views go before the objects they are bound to.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

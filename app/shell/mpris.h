@@ -1,0 +1,57 @@
+// The desktop's media keys and sound applet: the player on the session bus
+// as org.mpris.MediaPlayer2.vorlane, with the root interface (identity,
+// raise, quit) and the player interface (status, what plays, position,
+// volume; play, pause, next, previous, seeks, opening a URI).
+//
+// Every method acts through the playback controller's actions and every
+// property reads its observable values; nothing of the player's state is
+// kept here but what the bus must be told changed. UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Media;
+
+class Mpris : public QObject
+{
+    Q_OBJECT
+public:
+    struct Window {
+        std::function<void()> raise;
+        std::function<void()> quit;
+    };
+
+    Mpris(Media &media, Window window, QObject *parent = nullptr);
+    ~Mpris() override;
+
+    // Puts the player on the session bus; false (said once on standard
+    // error) when there is none or the name is taken.
+    bool publish();
+
+    // The track's object path for the item `id` (NoTrack for none).
+    static QString trackId(qint64 id);
+
+    // The bus name and object path.
+    static constexpr const char *serviceName = "org.mpris.MediaPlayer2.vorlane";
+    static constexpr const char *objectPath = "/org/mpris/MediaPlayer2";
+
+    Media &media() const { return m_media; }
+    const Window &window() const { return m_window; }
+    // Tells the bus that these properties of `interface` changed.
+    void propertiesChanged(const char *interface, const QStringList &names) const;
+
+signals:
+    void seeked(qint64 position);
+
+private:
+    void followMedia();
+
+    Media &m_media;
+    Window m_window;
+    bool m_published = false;
+    qint64 m_lastPosition = 0;
+};

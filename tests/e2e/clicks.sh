@@ -57,7 +57,15 @@ click() {
 # Checks that after step $1 the window draws the item named $2 ($3).
 expect() { local step=$1; shift; appears "$@" && pass "$step" || fail "$step: no $* ($(texts "$app" | tr '\n' '|'))"; }
 expect_gone() { local step=$1; shift; goes "$@" && pass "$step" || fail "$step: $* still drawn"; }
-shot() { import -window root "$shots/clicks-$1.png"; }
+# What the window shows, cut out of the screen where the window is: the same
+# picture wherever the window manager put it.
+shot() {
+  local geometry position size
+  geometry=$(xdotool getwindowgeometry "$id")
+  position=$(awk '/Position/ { split($2, p, ","); print "+" p[1] "+" p[2] }' <<<"$geometry")
+  size=$(awk '/Geometry/ { print $2 }' <<<"$geometry")
+  import -window root -crop "$size$position" +repage "$shots/clicks-$1.png"
+}
 
 "$bin" "$album/01 First.mp3" >"$work/out" 2>"$work/err" &
 app=$!; pids+=("$app")
@@ -124,6 +132,9 @@ expect "the artist link opens the artist page" albumHeading "Blue Fields"
 shot artist
 click sideBackButton
 expect "the artist page's back button goes back" tabBar
+# The page stack takes no clicks while a page slides out: the title strip's
+# double click waits until the artist page is gone.
+expect_gone "the artist page is gone" albumHeading
 
 # The title strip: a double click maximises, another restores.
 before=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')

@@ -6,16 +6,17 @@
 # timeline (process start, application library loaded, engine ready, index
 # library loaded, views loaded, window shown, first frame, history cards
 # drawn), and the harness takes each program's memory 5 s after its window.
-#   bench/first-window.sh [-r RUNS] [-n SONGS] [-o OPENED] [-w WORKDIR]
+# -m picks the renderer (auto, gpu or software; default auto, as users run it).
+#   bench/first-window.sh [-r RUNS] [-n SONGS] [-o OPENED] [-w WORKDIR] [-m RENDERER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 shared=$(cd "$root/../shared/bench" && pwd)
-RUNS=5; SONGS=10000; OPENED=500; WORK=${TMPDIR:-/tmp}/vorlane-startup-bench
-while getopts "r:n:o:w:h" o; do
+RUNS=5; SONGS=10000; OPENED=500; WORK=${TMPDIR:-/tmp}/vorlane-startup-bench; RENDERER=auto
+while getopts "r:n:o:w:m:h" o; do
   case $o in
-    r) RUNS=$OPTARG;; n) SONGS=$OPTARG;; o) OPENED=$OPTARG;; w) WORK=$OPTARG;;
-    *) sed -n 2,10p "$0"; exit 2;;
+    r) RUNS=$OPTARG;; n) SONGS=$OPTARG;; o) OPENED=$OPTARG;; w) WORK=$OPTARG;; m) RENDERER=$OPTARG;;
+    *) sed -n 2,11p "$0"; exit 2;;
   esac
 done
 
@@ -50,7 +51,8 @@ timeline=$WORK/timeline.log; : > "$timeline"; chmod 666 "$timeline"
 export XR_HOME=$home
 echo "== start to first window, warm medians of $RUNS (and memory 5 s after it)"
 "$shared/first-window.sh" -r "$RUNS" -u bench -k 5 -l vorlane -o "$rows" \
-  -- sh -c 'VORLANE_REPORT_START=1 exec "$0" 2>>"$1"' "$root/build/release/vorlane" "$timeline" 2>&1 | grep '^#'
+  -- sh -c 'VORLANE_REPORT_START=1 exec "$0" "$2" 2>>"$1"' "$root/build/release/vorlane" "$timeline" \
+     "--renderer=$RENDERER" 2>&1 | grep '^#'
 "$shared/first-window.sh" -r "$RUNS" -u bench -k 5 -l vlc -o "$rows" \
   -- vlc --no-qt-privacy-ask --no-video-title-show 2>&1 | grep '^#'
 

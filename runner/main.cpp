@@ -22,6 +22,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Vorlane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(VORLANE_VERSION));
+    // Ties the window to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORLANE_APP_ID));
     // Qt sets the C locale from the environment; libmpv needs "C" numbers.
     std::setlocale(LC_NUMERIC, "C");
     quitOnSignals();

@@ -18,6 +18,9 @@ packages=(
   ffmpeg sox xvfb xauth xdotool imagemagick openbox libgl1-mesa-dri dbus
   # benchmarks: the reference player, and a null sound sink to check playback
   mpv pulseaudio pulseaudio-utils
+  # install and package: the desktop files' validators, the MIME database the
+  # desktop entry is checked against, dpkg-shlibdeps for the Debian package
+  desktop-file-utils appstream shared-mime-info dpkg-dev
   # fonts are regenerated from packaged sources (see assets/README.md)
   python3
   # the windows preset: the Windows halves cross-compiled, their tests under Wine

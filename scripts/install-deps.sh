@@ -15,7 +15,7 @@ packages=(
   # media, index and pictures
   libmpv-dev libsqlite3-dev libtag1-dev libffmpegthumbnailer-dev qcoro-qt6-dev
   # fixtures and window tests
-  ffmpeg sox xvfb xauth xdotool imagemagick openbox libgl1-mesa-dri dbus
+  ffmpeg sox xvfb xauth xdotool imagemagick openbox libgl1-mesa-dri dbus playerctl
   # benchmarks: the reference player, and a null sound sink to check playback
   mpv pulseaudio pulseaudio-utils
   # install and package: the desktop files' validators, the MIME database the

@@ -60,7 +60,8 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Vorlane"); }
-    QString desktopEntry() const { return QStringLiteral("vorlane"); }
+    // The desktop entry's name without ".desktop".
+    QString desktopEntry() const { return QStringLiteral(VORLANE_APP_ID); }
     QStringList uriSchemes() const { return {QStringLiteral("file")}; }
     QStringList supportedMimeTypes() const { return mimeTypes(); }
 

@@ -35,28 +35,6 @@ tagged_song "$album/01 First.mp3" "First Song" 1 && tagged_song "$album/02 Secon
   || { echo "FAIL: the songs could not be made"; exit 1; }
 printf '[00:00.00]Opening words\n[00:20.00]Middle words\n[00:40.00]Closing words\n' >"$album/01 First.lrc"
 
-items() { python3 "$here/items.py" "$report" "$@"; }
-# A new item report of the program; false when none comes.
-refresh() {
-  rm -f "$report"
-  kill -USR1 "$app" 2>/dev/null || return 1
-  poll 30 test -s "$report"
-}
-shown() { refresh && items has "$@"; }
-not_shown() { refresh && ! items has "$@"; }
-# Waits (at most a minute) until the window draws an item named $1 (showing $2).
-appears() { poll 60 shown "$@"; }
-# Waits (at most a minute) until it draws none.
-goes() { poll 60 not_shown "$@"; }
-# Clicks the centre of the item named $1 (showing $2).
-click() {
-  local at
-  refresh && at=$(items centre "$@") || { fail "nothing named $1 ${2:-} to click"; return 1; }
-  xdotool mousemove $at click 1
-}
-# Checks that after step $1 the window draws the item named $2 ($3).
-expect() { local step=$1; shift; appears "$@" && pass "$step" || fail "$step: no $* ($(texts "$app" | tr '\n' '|'))"; }
-expect_gone() { local step=$1; shift; goes "$@" && pass "$step" || fail "$step: $* still drawn"; }
 # What the window shows, cut out of the screen where the window is: the same
 # picture wherever the window manager put it.
 shot() {

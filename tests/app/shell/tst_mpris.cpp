@@ -121,7 +121,7 @@ void TestMpris::statesAndActions()
     QVERIFY(client.connect(Mpris::serviceName, Mpris::objectPath, kPlayer, "Seeked", &told, SLOT(seeked(qlonglong))));
 
     QCOMPARE(get("org.mpris.MediaPlayer2", "Identity").toString(), QStringLiteral("Vorlane"));
-    QCOMPARE(get("org.mpris.MediaPlayer2", "DesktopEntry").toString(), QStringLiteral("vorlane"));
+    QCOMPARE(get("org.mpris.MediaPlayer2", "DesktopEntry").toString(), QStringLiteral("org.vorlane.Vorlane"));
     QCOMPARE(get(kPlayer, "PlaybackStatus").toString(), QStringLiteral("Stopped"));
 
     const QString first = fixtures::tone(m_dir, "first song.mp3", 60);

@@ -100,6 +100,23 @@ Value listOfFolders() {
 }
 
 namespace {
+void listInto(const std::string &dir, int depth, std::vector<std::string> &files);
+
+// A folder's media files in name order, up to the list's limit, then its
+// subfolders' in name order.
+void takeListed(std::vector<std::string> entries, std::vector<std::string> subdirs, int depth,
+                std::vector<std::string> &files) {
+    std::sort(entries.begin(), entries.end());
+    for (auto &p : entries) {
+        if (static_cast<int>(files.size()) >= kListLimit)
+            return;
+        files.push_back(std::move(p));
+    }
+    std::sort(subdirs.begin(), subdirs.end());
+    for (const auto &s : subdirs)
+        listInto(s, depth + 1, files);
+}
+
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
 
@@ -128,15 +145,7 @@ void listInto(const std::string &dir, int depth, std::vector<std::string> &files
         }
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
-    std::sort(entries.begin(), entries.end());
-    for (auto &p : entries) {
-        if (static_cast<int>(files.size()) >= kListLimit)
-            return;
-        files.push_back(std::move(p));
-    }
-    std::sort(subdirs.begin(), subdirs.end());
-    for (const auto &s : subdirs)
-        listInto(s, depth + 1, files);
+    takeListed(std::move(entries), subdirs, depth, files);
 }
 #else
 constexpr char kSeparator = '/';
@@ -159,15 +168,7 @@ void listInto(const std::string &dir, int depth, std::vector<std::string> &files
             entries.push_back(std::move(path));
     }
     ::closedir(d);
-    std::sort(entries.begin(), entries.end());
-    for (auto &p : entries) {
-        if (static_cast<int>(files.size()) >= kListLimit)
-            return;
-        files.push_back(std::move(p));
-    }
-    std::sort(subdirs.begin(), subdirs.end());
-    for (const auto &s : subdirs)
-        listInto(s, depth + 1, files);
+    takeListed(std::move(entries), subdirs, depth, files);
 }
 #endif
 

@@ -38,11 +38,20 @@ void LyricEditorState::setNote(const QString &note)
     emit noteChanged();
 }
 
+void LyricEditorState::setLoad(int load)
+{
+    const bool wasReady = ready();
+    m_load = Load(load);
+    if (ready() != wasReady)
+        emit readyChanged();
+}
+
 void LyricEditorState::asyncload()
 {
     if (m_fileName.isEmpty())
         return;
-    m_load = Load::Loading;
+    setLoad(int(Load::Loading));
+    setNote(QStringLiteral("Loading…"));
     leave(QStringLiteral("loading %1 into the editor").arg(m_fileName), load(m_fileName));
 }
 
@@ -59,7 +68,7 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
     if (!self)
         co_return;
     if (!failure.isEmpty()) {
-        m_load = Load::Failed;
+        setLoad(int(Load::Failed));
         setNote(QStringLiteral("The lyric could not be read: %1").arg(failure));
         co_return; // the editor stays empty
     }
@@ -69,7 +78,8 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
     co_await delay;
     if (!self || !m_player)
         co_return;
-    m_load = Load::Loaded;
+    setLoad(int(Load::Loaded));
+    setNote({});
     for (int i = 0; i < lines.times.size(); ++i)
         m_player->linetimes().set(i, lines.times[i]);
     m_loadedText = lines.joined;

@@ -30,6 +30,9 @@ class LyricEditorState : public QObject
     // What became of the file's load and the last save, for the user: ""
     // while nothing needs saying.
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+    // False while the file is loading (what is typed then would be replaced
+    // by the file's text) and after it failed to load.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 public:
     // The wait between the file read and the text shown.
     static constexpr int kLoadDelayMs = 400;
@@ -48,6 +51,7 @@ public:
     int selectedLine() const { return m_selectedLine; }
     int timesRevision() const { return m_timesRevision; }
     QString note() const { return m_note; }
+    bool ready() const { return m_load == Load::None || m_load == Load::Loaded; }
 
     // Fills the editor from `fileName` (when set): read, then shown after
     // kLoadDelayMs. A file that cannot be read leaves it empty and says so.
@@ -86,6 +90,7 @@ signals:
     void selectedLineChanged();
     void timesChanged();
     void noteChanged();
+    void readyChanged();
 
 private:
     QCoro::Task<> load(QString fileName);
@@ -96,6 +101,7 @@ private:
     int lastSelectable() const;
     void seekToSelected();
     void setNote(const QString &note);
+    void setLoad(int load);
 
     QPointer<LyricPlayer> m_player;
     QString m_fileName;

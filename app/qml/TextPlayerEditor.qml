@@ -82,6 +82,8 @@ FocusScope {
             // its letters centred in it.
             topPadding: 7 + Math.max(0, (editor.rowHeight - fontMetrics.height) / 2)
             bottomPadding: 0
+            // Nothing typed before the file's text is in: it would be lost.
+            readOnly: !editorState.ready
             placeholderText: "Start Here..."
             placeholderTextColor: "#80ffffff"
             color: "white"
@@ -108,7 +110,7 @@ FocusScope {
         width: Math.min(implicitWidth, editor.width - editorButtons.width - 260)
         visible: text !== ""
         text: editorState.note
-        color: text === "Saved" || text === "Saving…" ? "#b3ffffff" : "#ffff8a80"
+        color: text === "Saved" || text === "Saving…" || text === "Loading…" ? "#b3ffffff" : "#ffff8a80"
         font.family: "Jost"
         font.pixelSize: 18
         elide: Text.ElideRight

@@ -3,9 +3,11 @@
 # (scripts/make-samples.sh), as the desktop sees it: the tabs show their
 # cards, an album plays from the artist page, the desktop's media controls
 # (playerctl, a real client of the player on the session bus) read what
-# plays and pause, play, seek and skip it, a second launch hands its song
-# over, the settings page counts the library, and the desktop's quit ends
-# the program with 0. Each step is checked through what the window draws
+# plays and pause, play, seek and skip it, search finds a song and plays it,
+# a lyric is written and timed for it in the editor and saved, a second
+# launch hands its song over, the settings page counts the library, the
+# desktop's quit ends the program with 0, and after a new start the song
+# shows its lyric. Each step is checked through what the window draws
 # (the program's item report) or through playerctl.
 # Usage: day.sh path/to/vorlane [screenshot dir]   (on an X display with a
 # window manager and a session bus: dbus-run-session tests/with-display.sh)
@@ -72,6 +74,36 @@ expect "the header follows: $(player metadata xesam:title)" lineTitle "$(player 
 click sideBackButton
 expect "home again" tabBar
 
+# Search finds a song and opens it.
+xdotool key ctrl+f
+expect "Ctrl+F opens search" searchField
+xdotool type --delay 60 "Paper"
+expect "search finds the song" searchResults "Paper Boats"
+click songThumbnail "Paper Boats"
+expect "the found song plays" lineTitle "Paper Boats"
+xdotool key Escape
+expect_gone "search closed" searchField
+
+# A lyric for the song, written and timed in the editor: the text view, its
+# edit button, two lines typed, the second stamped with the song's position.
+player position 2
+click lyricTapArea
+expect "the header opens the text view" textPlayer
+click editLyric
+expect "the edit button opens the editor" lyricEditor
+expect_gone "the editor takes typing once its file is in" editorNote "Loading…"
+xdotool type --delay 40 "Folded from the morning news"
+xdotool key Return
+xdotool type --delay 40 "Set down where the gutter flows"
+xdotool key ctrl+Down
+click saveLyric
+expect "the lyric is saved" editorNote "Saved"
+shot editor
+click cancelEdit
+expect "the editor closes to the text view" lyricLines "Set down where the gutter flows"
+click sideBackButton
+expect "home from the text view" tabBar
+
 # A second launch hands its song to the running window and ends.
 song="$samples/Music/Mira Solberg/Tidewater/02 Salt Road.mp3"
 "$bin" "$song" >"$work/second.out" 2>&1 &
@@ -91,7 +123,7 @@ shot settings
 click backButton "Settings"
 expect "home once more" tabBar
 
-# The desktop's quit ends the program with 0.
+# The desktop's quit ends the program with 0; a new start keeps the lyric.
 dbus-send --session --type=method_call --dest=org.mpris.MediaPlayer2.vorlane /org/mpris/MediaPlayer2 \
   org.mpris.MediaPlayer2.Quit
 gone() { ! kill -0 "$app" 2>/dev/null; }
@@ -101,6 +133,16 @@ if poll 60 gone; then
 else
   fail "the program still runs a minute after the desktop's quit"
 fi
+
+paper="$samples/Music/Mira Solberg/Northern Rooms/02 Paper Boats.mp3"
+"$bin" "$paper" >"$work/out2" 2>"$work/err2" &
+app=$!; pids+=("$app")
+id=$(window_of "$app" Vorlane) || fail "no window after the restart"
+expect "after a restart the header shows the song" lineTitle "Paper Boats"
+click lyricTapArea
+expect "its text view lists the lyric's first line" lyricLines "Folded from the morning news"
+expect "and its second" lyricLines "Set down where the gutter flows"
+shot restarted
 
 if program_errors "$work/err" | grep -qi "error\|TypeError\|ReferenceError\|Cannot read"; then
   fail "the program reported errors: $(program_errors "$work/err" | grep -i "error\|Cannot read" | head -5 | tr '\n' '|')"

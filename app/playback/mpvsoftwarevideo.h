@@ -33,6 +33,8 @@ class MpvSoftwareVideoItem : public QQuickItem
     Q_OBJECT
     Q_PROPERTY(QQuickItem *directHost READ directHost WRITE setDirectHost NOTIFY directChanged)
     Q_PROPERTY(bool direct READ direct NOTIFY directChanged)
+    // Its frames are images (VideoFrame shows them), not a texture.
+    Q_PROPERTY(bool software READ software CONSTANT)
 public:
     MpvSoftwareVideoItem(MpvPlayer *player, QQuickItem *parent);
     ~MpvSoftwareVideoItem() override;
@@ -40,6 +42,7 @@ public:
     QQuickItem *directHost() const { return m_directHost; }
     void setDirectHost(QQuickItem *host);
     bool direct() const { return false; }
+    bool software() const { return true; }
 
     // The newest frame (null before the first) and its number, which moves
     // with every new frame. UI thread, or the render thread while the UI

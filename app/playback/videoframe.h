@@ -1,8 +1,8 @@
-// Shows the player's one video surface inside a view: the surface's frame,
-// stretched over this item's rectangle. Both renderers draw it: with OpenGL
-// it shows the surface's texture (the framebuffer libmpv draws into), in
-// software the surface's newest image. UI thread; the node is made on the
-// render thread while the UI thread waits.
+// Shows the software video surface (MpvSoftwareVideoItem) inside a view:
+// its newest frame, stretched over this item's rectangle, as an image node,
+// which the software renderer draws (OpenGL draws it too). The OpenGL
+// surface is shown through its texture instead (VideoView.qml). UI thread;
+// the node is made on the render thread while the UI thread waits.
 #pragma once
 
 #include <QPointer>
@@ -13,7 +13,7 @@ class VideoFrame : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    // The player's video surface (Media's), or null.
+    // The player's video surface (Media's), or null; shows only a software one.
     Q_PROPERTY(QQuickItem *surface READ surface WRITE setSurface NOTIFY surfaceChanged)
 public:
     explicit VideoFrame(QQuickItem *parent = nullptr);
@@ -29,10 +29,7 @@ protected:
     void releaseResources() override;
 
 private:
-    void followProvider();
-
     QPointer<QQuickItem> m_surface;
     QMetaObject::Connection m_frames;
-    QMetaObject::Connection m_texture;
     quint64 m_shownFrame = 0; // the software frame the node holds
 };

@@ -24,10 +24,23 @@ Rectangle {
         restoreMode: Binding.RestoreBindingOrValue
     }
 
+    // The OpenGL surface's texture. (Only OpenGL draws a shader effect; a
+    // software surface says so and is shown by the frame below.)
+    readonly property bool softwareSurface: surface !== null && surface.software === true
+    ShaderEffect {
+        readonly property Item source: view.softwareSurface ? null : view.surface
+        visible: view.surface !== null && !view.softwareSurface && !view.underlaid
+        // Video is opaque: drawn without blending, it hides what lies
+        // beneath from the renderer, which then skips filling it.
+        blending: false
+        anchors.centerIn: parent
+        width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
+        height: width / Media.playerVideoView.shownAspectRatio
+    }
     VideoFrame {
         objectName: "videoFrame"
-        surface: view.surface
-        visible: view.surface !== null && !view.underlaid
+        surface: view.softwareSurface ? view.surface : null
+        visible: view.softwareSurface
         anchors.centerIn: parent
         width: Math.min(parent.width, parent.height * Media.playerVideoView.shownAspectRatio)
         height: width / Media.playerVideoView.shownAspectRatio

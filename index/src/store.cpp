@@ -7,6 +7,7 @@
 #include "runtime.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -189,9 +190,17 @@ void Store::openDatabase() {
 }
 
 void Store::openForWriting() {
-    sql::Db db(dbPath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sql::Db db = openWriter(dbPath());
+    std::lock_guard lock(writerMutex_);
+    writeDb_ = std::move(db);
+}
+
+// The writer's connection to the index file at `path`, made and brought up
+// to date as needed.
+sql::Db Store::openWriter(const std::string &path) {
+    sql::Db db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        throw Failure("sqlite", "the index file " + dbPath() + " cannot be written",
+        throw Failure("sqlite", "the index file " + path + " cannot be written",
                       Value(std::int64_t{SQLITE_READONLY}));
     configureConnection(db.get());
     sqlite3_progress_handler(db.get(), 1000, writerProgress, nullptr);
@@ -210,8 +219,7 @@ void Store::openForWriting() {
     } catch (const Failure &) {
         // Only makes plans better; another process may hold the index now.
     }
-    std::lock_guard lock(writerMutex_);
-    writeDb_ = std::move(db);
+    return db;
 }
 
 // Reads work on an index that cannot be written: opened read-only, or, in a
@@ -284,6 +292,30 @@ void Store::replaceDamaged(const std::string &found) {
         writeDb_ = sql::Db();
     }
     const std::string aside = setAsideDamaged(dbPath());
+    // The new index is made under another name with the salvage in it, and
+    // only then takes the index's name: a reader never opens it empty.
+    const std::string fresh = dbPath() + ".new";
+    for (const char *suffix : {"", "-wal", "-shm"})
+        std::remove((fresh + suffix).c_str());
+    std::string outcome = "nothing of it could be read";
+    {
+        sql::Db db = openWriter(fresh);
+        if (salvage.schemaRead) {
+            try {
+                CarriedOver carried = carryOver(db, salvage);
+                outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
+                          std::to_string(carried.slots) + " text links";
+            } catch (const Failure &f) {
+                outcome = std::string("carried nothing over: ") + f.what();
+            }
+        }
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } // closed: its write-ahead log is folded in and removed
+    if (std::rename(fresh.c_str(), dbPath().c_str()) != 0) {
+        const int err = errno;
+        throw Failure("io", "cannot put the new index in place of " + dbPath() + ": " + std::generic_category().message(err),
+                      Value(std::int64_t{err}));
+    }
     openForWriting();
     // Only now, with the new file in place: a reader that takes the new
     // generation opens the new file. (Bumped before the move, a reader could
@@ -294,16 +326,6 @@ void Store::replaceDamaged(const std::string &found) {
         std::lock_guard lock(poolMutex_);
         ++generation_;
         idle_.clear();
-    }
-    std::string outcome = "nothing of it could be read";
-    if (salvage.schemaRead) {
-        try {
-            CarriedOver carried = carryOver(writeDb_, salvage);
-            outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
-                      std::to_string(carried.slots) + " text links";
-        } catch (const Failure &f) {
-            outcome = std::string("carried nothing over: ") + f.what();
-        }
     }
     if (salvage.unreadable > 0)
         outcome += " (" + std::to_string(salvage.unreadable) + " damaged stretches passed over)";

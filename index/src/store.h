@@ -129,6 +129,7 @@ private:
 
     void openDatabase();
     void openForWriting();
+    sql::Db openWriter(const std::string &path);
     void openForReading(const std::string &why);
     sql::Db openReader() const;
     void replaceDamaged(const std::string &found);

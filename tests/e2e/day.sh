@@ -5,15 +5,18 @@
 # (playerctl, a real client of the player on the session bus) read what
 # plays and pause, play, seek and skip it, search finds a song and plays it,
 # a lyric is written and timed for it in the editor and saved, a second
-# launch hands its song over, the settings page counts the library, the
+# launch hands its song over, a song dropped from another program plays,
+# the settings page counts the library, the
 # desktop's quit ends the program with 0, and after a new start the song
 # shows its lyric. Each step is checked through what the window draws
 # (the program's item report) or through playerctl.
-# Usage: day.sh path/to/vorlane [screenshot dir]   (on an X display with a
-# window manager and a session bus: dbus-run-session tests/with-display.sh)
+# Usage: day.sh path/to/vorlane path/to/dragsource [screenshot dir]   (on an
+# X display with a window manager and a session bus: dbus-run-session
+# tests/with-display.sh)
 set -uo pipefail
-bin=$(realpath "${1:?usage: day.sh path/to/vorlane [screenshot dir]}")
-shots=${2:-$(mktemp -d)}
+bin=$(realpath "${1:?usage: day.sh path/to/vorlane path/to/dragsource [screenshot dir]}")
+source_bin=$(realpath "${2:?usage: day.sh path/to/vorlane path/to/dragsource [screenshot dir]}")
+shots=${3:-$(mktemp -d)}
 mkdir -p "$shots"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program.sh"
@@ -77,6 +80,8 @@ expect "home again" tabBar
 # Search finds a song and opens it.
 xdotool key ctrl+f
 expect "Ctrl+F opens search" searchField
+# Typed into the field itself: the dialog may still be opening.
+click searchField
 xdotool type --delay 60 "Paper"
 expect "search finds the song" searchResults "Paper Boats"
 click songThumbnail "Paper Boats"
@@ -113,6 +118,13 @@ poll 60 ended && wait "$second" && pass "the second launch handed its song over 
   || fail "the second launch did not end with 0"
 check_tells "the handed-over song plays" "Salt Road" metadata xesam:title
 
+# A song dropped from another program plays.
+at_origin() { xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Position: 0,0 '; }
+poll 60 at_origin || fail "the window was not at 0,0 for the drop: $(xdotool getwindowgeometry "$id")"
+shot= drag "$samples/Music/Mira Solberg/Tidewater/03 Low Tide.mp3"
+check_tells "a song dropped from another program plays" "Low Tide" metadata xesam:title
+end_drag
+
 # The settings page counts the library.
 click settingsButton
 expect "the settings page opens" backButton "Settings"
@@ -138,7 +150,7 @@ paper="$samples/Music/Mira Solberg/Northern Rooms/02 Paper Boats.mp3"
 "$bin" "$paper" >"$work/out2" 2>"$work/err2" &
 app=$!; pids+=("$app")
 id=$(window_of "$app" Vorlane) || fail "no window after the restart"
-expect "after a restart the header shows the song" lineTitle "Paper Boats"
+check_tells "after a restart the song plays" "Paper Boats" metadata xesam:title
 click lyricTapArea
 expect "its text view lists the lyric's first line" lyricLines "Folded from the morning news"
 expect "and its second" lyricLines "Set down where the gutter flows"

@@ -92,3 +92,37 @@ click() {
 # Checks that after step $1 the window draws the item named $2 ($3).
 expect() { local step=$1; shift; appears "$@" && pass "$step" || fail "$step: no $* ($(texts "$app" | tr '\n' '|'))"; }
 expect_gone() { local step=$1; shift; goes "$@" && pass "$step" || fail "$step: $* still drawn"; }
+
+# Drops from another program: the tests' drag source ($source_bin) on the
+# left, vorlane's window at the origin. The red of the window's left edge,
+# beside the pointer's path, tells its drop frame (grey, 128, while a drag
+# is over the window; the dark page otherwise).
+edge_red() { import -window root -crop 1x1+0+400 -format '%[fx:int(255*r)]' info:; }
+framed() { local red; red=$(edge_red) && [ "$red" -ge 100 ] && [ "$red" -le 160 ]; }
+unframed() { local red; red=$(edge_red) && [ "$red" -lt 20 ]; }
+
+# Drags the files given from a source window to the middle of vorlane's
+# window; $shot names a screenshot taken while the drag is over it (once the
+# window shows that it has taken the drag in: its grey frame).
+drag() {
+  "$source_bin" "$@" >"$work/source.out" 2>/dev/null &
+  local source=$!
+  dropped=
+  window_of "$source" dragsource >/dev/null || { fail "no drag source window"; kill "$source" 2>/dev/null; return 1; }
+  # At a hand's pace; what the steps lead to is waited on below.
+  xdotool mousemove 80 80 sleep 0.3 mousedown 1
+  for step in 120 200 300 400 500 600 640; do xdotool mousemove "$step" "$((step * 360 / 640))" sleep 0.05; done
+  poll 60 framed
+  if [ -n "${shot:-}" ]; then import -window root "$shots/$shot"; fi
+  xdotool mouseup 1
+  poll 60 grep -q dropped "$work/source.out"
+  dropped=$(sed -n 's/^dropped: //p' "$work/source.out")
+  # The source hands the files over when the window asks, which may be
+  # after its drag has returned: it stays until end_drag.
+  pids+=("$source")
+}
+end_drag() {
+  local source=${pids[-1]}
+  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null
+  unset "pids[-1]"
+}

@@ -6,7 +6,11 @@
 
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<int> liveAnswers{0};
 
 // One answer: made on the image loader's thread, filled and finished on a
 // pool thread. finished() is emitted once, also after cancel(); the engine
@@ -14,6 +18,9 @@ namespace {
 class PictureFileResponse : public QQuickImageResponse
 {
 public:
+    PictureFileResponse() { ++liveAnswers; }
+    ~PictureFileResponse() override { --liveAnswers; }
+
     QQuickTextureFactory *textureFactory() const override
     {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
@@ -38,6 +45,11 @@ private:
 PictureFileProvider::PictureFileProvider(QThreadPool *pool)
     : m_pool(pool ? pool : QThreadPool::globalInstance())
 {
+}
+
+int PictureFileProvider::answersInFlight()
+{
+    return liveAnswers.load();
 }
 
 QQuickImageResponse *PictureFileProvider::requestImageResponse(const QString &id, const QSize &requestedSize)

@@ -19,6 +19,10 @@ public:
     explicit PictureFileProvider(QThreadPool *pool = nullptr);
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
+    // How many answers exist that the engine has not yet deleted: a load
+    // still decoding, or finished and not yet taken by the image loader.
+    static int answersInFlight();
+
 private:
     QThreadPool *m_pool;
 };

@@ -2,6 +2,7 @@
 // use and ended with the application object, as the program's own root is.
 #pragma once
 
+#include "images/picturefileprovider.h"
 #include "library/libraryindex.h"
 #include "shell/application.h"
 
@@ -22,12 +23,17 @@ inline Application *root = nullptr;
 // drawing (its render loop, ended by a post routine of Qt's, may be gone),
 // so an answer must not move a view (a spinner fading out would start an
 // animator on a window without a renderer).
+// Pictures still decoding are let finish first, while the views' image
+// loader is there to take their answers: one that finishes after it has
+// gone is never deleted.
 inline void endRoot()
 {
     Application *ending = std::exchange(root, nullptr);
+    const QDeadlineTimer deadline(60000);
+    while (PictureFileProvider::answersInFlight() > 0 && !deadline.hasExpired())
+        QThread::msleep(5);
     ending->endViews();
     QCoreApplication *app = QCoreApplication::instance();
-    const QDeadlineTimer deadline(60000);
     while (ending->libraryIndex()->pendingCount() > 0 && !deadline.hasExpired()) {
         QThread::msleep(5);
         QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);

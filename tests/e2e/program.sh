@@ -83,10 +83,12 @@ not_shown() { refresh && ! items has "$@"; }
 appears() { poll 60 shown "$@"; }
 # Waits (at most a minute) until it draws none.
 goes() { poll 60 not_shown "$@"; }
-# Clicks the centre of the item named $1 (showing $2).
+# Clicks the centre of the item named $1 (showing $2), waiting (at most a
+# minute) for the window to draw it: what a step brings up may still be
+# on its way when the step's own check has passed.
 click() {
   local at
-  refresh && at=$(items centre "$@") || { fail "nothing named $1 ${2:-} to click"; return 1; }
+  appears "$@" && at=$(items centre "$@") || { fail "nothing named $1 ${2:-} to click"; return 1; }
   xdotool mousemove $at click 1
 }
 # Checks that after step $1 the window draws the item named $2 ($3).

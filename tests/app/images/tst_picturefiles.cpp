@@ -15,7 +15,6 @@
 #include <QQuickItem>
 #include <QQuickTextureFactory>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -52,6 +51,34 @@ bool writeBigJpeg(const QString &path, QSize size)
 QString idOf(const QUrl &source)
 {
     return source.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+}
+
+// The provider's answer for `source`, once finished: the provider decodes
+// on a pool of one thread, held until the answer is listened to (finished()
+// could come before that), and finishes an answer once only. Whatever
+// earlier functions left on Qt's global pool does not delay it. Null on a
+// failed check.
+std::unique_ptr<QQuickImageResponse> finishedAnswer(const QUrl &source, QSize requested)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    PictureFileProvider provider(&pool);
+    QSemaphore go;
+    pool.start([&go] { go.acquire(); });
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(source), requested));
+    QSemaphore finished;
+    QObject::connect(
+        response.get(), &QQuickImageResponse::finished, response.get(), [&finished] { finished.release(); },
+        Qt::DirectConnection);
+    go.release();
+    [&] {
+        QVERIFY(finished.tryAcquire(1, 120000));
+        QVERIFY(pool.waitForDone(120000));
+        QCOMPARE(finished.available(), 0);
+    }();
+    if (QTest::currentTestFailed())
+        response.reset();
+    return response;
 }
 
 }
@@ -136,10 +163,8 @@ void TestPictureFiles::bigPhotosThroughTheProvider()
     const QUrl source = TypeFile(photo(file)).ReadImage();
     QCOMPARE(source.host(), pictureImageProviderId);
 
-    PictureFileProvider provider;
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(source), requested));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    QVERIFY(finished.wait(120000));
+    const std::unique_ptr<QQuickImageResponse> response = finishedAnswer(source, requested);
+    QVERIFY(response);
     QCOMPARE(response->errorString(), QString());
     std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
     QVERIFY(!texture->image().isNull());
@@ -191,22 +216,10 @@ void TestPictureFiles::unreadableFileIsAnError()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("no picture here");
     text.close();
-    // Such a file is answered at once, on a pool thread: the provider runs on
-    // a pool of this test's own, held until the spy listens, or finished()
-    // could come before it. Whatever the earlier functions left on Qt's
-    // global pool does not delay it.
-    QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    PictureFileProvider provider(&pool);
     for (const QString &missingOrBroken : {path, photo("missing.png")}) {
-        QSemaphore go;
-        pool.start([&go] { go.acquire(); });
-        std::unique_ptr<QQuickImageResponse> response(
-            provider.requestImageResponse(idOf(pictureImageSource(missingOrBroken)), QSize(0, 90)));
-        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-        go.release();
-        QVERIFY(finished.wait(60000));
-        QCOMPARE(finished.count(), 1);
+        const std::unique_ptr<QQuickImageResponse> response =
+            finishedAnswer(pictureImageSource(missingOrBroken), QSize(0, 90));
+        QVERIFY(response);
         QVERIFY(!response->errorString().isEmpty());
     }
 }

@@ -21,11 +21,49 @@ int highestTimed(const QList<LyricLine> &lines)
 }
 } // namespace
 
-const QRegularExpression &lyricTimeTag()
+namespace {
+bool isDigit(QChar c)
 {
-    static const QRegularExpression tag(QStringLiteral(R"(\[([0-9]{2}):([0-9]{2})\.([0-9]{2})\])"));
-    return tag;
+    return c >= u'0' && c <= u'9';
 }
+
+int twoDigitsAt(QStringView text, qsizetype at)
+{
+    return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
+}
+
+// The time of the tag "[mm:ss.hh]" at `at` in `text` (two digits each of
+// minutes, seconds and hundredths, ASCII digits only), or -1 when none
+// starts there.
+qint64 timeTagAt(QStringView text, qsizetype at)
+{
+    constexpr qsizetype tagLength = 10;
+    if (text.size() - at < tagLength || text[at] != u'[' || text[at + 3] != u':' || text[at + 6] != u'.'
+        || text[at + 9] != u']')
+        return -1;
+    for (qsizetype digit : {1, 2, 4, 5, 7, 8})
+        if (!isDigit(text[at + digit]))
+            return -1;
+    return twoDigitsAt(text, at + 1) * kMinute + twoDigitsAt(text, at + 4) * kSecond
+        + twoDigitsAt(text, at + 7) * 10 * kMillisecond;
+}
+
+// Every time tag in `line`, left to right, the ones that do not overlap.
+QList<qint64> timeTagsIn(QStringView line)
+{
+    QList<qint64> times;
+    for (qsizetype at = line.indexOf(u'['); at >= 0; at = line.indexOf(u'[', at)) {
+        const qint64 time = timeTagAt(line, at);
+        if (time < 0) {
+            ++at;
+            continue;
+        }
+        times.append(time);
+        at += 10;
+    }
+    return times;
+}
+} // namespace
 
 Lyric Lyric::fromLRC(const QString &text)
 {
@@ -34,21 +72,14 @@ Lyric Lyric::fromLRC(const QString &text)
     lyric.lines.reserve(pieces.size());
     for (QStringView raw : pieces) {
         const QStringView piece = raw.trimmed();
-        // Most lines hold no tag: no pattern match for them.
-        QRegularExpressionMatchIterator tags;
-        if (piece.contains(u'['))
-            tags = lyricTimeTag().globalMatch(piece);
-        if (!tags.hasNext()) {
+        const QList<qint64> times = timeTagsIn(piece);
+        if (times.isEmpty()) {
             lyric.lines.append({0, piece.toString()});
             continue;
         }
         const QString lineText = piece.sliced(piece.lastIndexOf(u']') + 1).trimmed().toString();
-        while (tags.hasNext()) {
-            const QRegularExpressionMatch m = tags.next();
-            const qint64 time = m.capturedView(1).toLongLong() * kMinute + m.capturedView(2).toLongLong() * kSecond
-                + m.capturedView(3).toLongLong() * 10 * kMillisecond;
+        for (qint64 time : times)
             lyric.lines.append({time, lineText});
-        }
     }
     lyric.lastTimed = highestTimed(lyric.lines);
     return lyric;

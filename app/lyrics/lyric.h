@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QMetaType>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +26,6 @@ struct LyricLines
     QString joined;
     QStringList texts;
 };
-
-// The time tag: two digits each of minutes, seconds and hundredths, anywhere
-// in a line. ASCII digits only ("\d" would also take other scripts' digits).
-const QRegularExpression &lyricTimeTag();
 
 class Lyric
 {

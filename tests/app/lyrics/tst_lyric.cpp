@@ -70,6 +70,10 @@ void TestLyric::reads_data()
     QTest::newRow("lines keep the file's order")
         << "[00:09.00]late\n[00:01.00]early\nplain" << Lines{{9 * s, "late"}, {1 * s, "early"}, {0, "plain"}} << 1;
     QTest::newRow("a tag of 100 minutes is text") << "[100:00.00]x" << Lines{{0, "[100:00.00]x"}} << 0;
+    QTest::newRow("a tag right after a stray bracket") << "[[00:01.00]x" << Lines{{1 * s, "x"}} << 0;
+    QTest::newRow("a broken tag, then a whole one")
+        << "[00:0[00:02.00]x" << Lines{{2 * s, "x"}} << 0;
+    QTest::newRow("a tag cut short at the line's end") << "[00:01.0" << Lines{{0, "[00:01.0"}} << 0;
 }
 
 void TestLyric::reads()

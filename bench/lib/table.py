@@ -179,15 +179,23 @@ def queries(text):
 def library(text):
     rows = []
     peers = {m.group(1): num(m.group(2)) for m in lines(text, r"(Elisa|Haruna) ([\d.]+) MiB")}
-    drawn = first(text, r"^start to albums tab fully drawn: ([\d.]+) ms")
-    albums = first(text, r"^albums: (\d+)")
-    if drawn:
-        rows.append(Row(f"albums tab fully drawn ({albums.group(1) if albums else '?'} albums)",
-                        num(drawn.group(1)), "ms", target="< 1000 ms"))
-    rss = first(text, r"^RSS after scrolling to the end: ([\d.]+) MiB")
-    if rss:
-        rows.append(Row("RSS after scrolling the albums", num(rss.group(1)), "MiB", peers.get("Elisa"),
-                        "Elisa idle (published)", "< 300 MiB"))
+    # One section per renderer: "== albums tab, N songs, renderer MODE".
+    for section in re.split(r"^(?===)", text, flags=re.M):
+        mode = first(section, r"^== albums tab, .* renderer (\w+)")
+        tag = f", {mode.group(1)}" if mode else ""
+        drawn = first(section, r"^start to albums tab fully drawn: ([\d.]+) ms")
+        albums = first(section, r"^albums: (\d+)")
+        if drawn:
+            rows.append(Row(f"albums tab fully drawn ({albums.group(1) if albums else '?'} albums{tag})",
+                            num(drawn.group(1)), "ms", target="< 1000 ms"))
+        rss = first(section, r"^RSS after scrolling to the end: ([\d.]+) MiB")
+        if rss:
+            rows.append(Row(f"RSS after scrolling the albums{tag}", num(rss.group(1)), "MiB", peers.get("Elisa"),
+                            "Elisa idle (published)", "< 300 MiB"))
+        frames = first(section, r"^scrolled .* longest ([\d.]+) ms \(target 50\)")
+        if frames:
+            rows.append(Row(f"longest frame scrolling the albums{tag}", num(frames.group(1)), "ms",
+                            target="<= 50 ms"))
     return rows
 
 
@@ -234,7 +242,7 @@ def lyrics(text):
                         num(h.group(1)) if h else None, "header alone", "<= 1.3x header"))
     p = first(text, r"^lyric_parse_100000_bytes ([\d.]+) ms")
     if p:
-        rows.append(Row("lyric of 100,000 bytes parsed", num(p.group(1)), "ms", target="< 5 ms"))
+        rows.append(Row("lyric of 100,000 bytes parsed", num(p.group(1)), "ms", target="< 2 ms"))
     return rows
 
 

@@ -5,6 +5,9 @@
 //   library_bench open N     marks the first N songs of the music folder
 //                            (by path) opened, as playing them would; ends
 //   library_bench            measures (HOME points at the library)
+//   library_bench frames     the albums tab drawn, then scrolled from top to
+//                            bottom at a steady speed: the longest time
+//                            between two frames shown (target 50 ms)
 #include "library/libraryindex.h"
 #include "library/queries.h"
 #include "screens/groupviewstate.h"
@@ -26,8 +29,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,66 @@ std::pair<int, int> loadingInView(QQuickItem *page)
 }
 
 using testsupport::waitFor;
+
+// Scrolls the grid from its top to its bottom at `pixelsPerSecond`, as a
+// held scroll bar or a long fling does: the position follows the clock, so
+// a slow frame shows as a jump, not as a slower scroll. Prints the times
+// between the frames shown (the render loop's swaps) and the longest the
+// UI thread went without running a 4 ms timer.
+void scrollFrames(QQuickWindow *window, QQuickItem *sections, double pixelsPerSecond)
+{
+    std::mutex lock;
+    std::vector<qint64> swaps;
+    QElapsedTimer clock;
+    clock.start();
+    const auto swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const std::lock_guard<std::mutex> held(lock);
+            swaps.push_back(clock.nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    const double top = sections->property("originY").toDouble();
+    const double end = sections->property("contentHeight").toDouble() - sections->height() + top;
+    sections->setProperty("contentY", top);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(4);
+    qint64 lastTick = 0, longestStall = 0;
+    const qint64 started = clock.nsecsElapsed();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTick)
+            longestStall = std::max(longestStall, now - lastTick);
+        lastTick = now;
+        const double y = std::min(end, top + pixelsPerSecond * double(now - started) / 1e9);
+        sections->setProperty("contentY", y);
+        if (y >= end)
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
+    QObject::disconnect(swapped);
+
+    std::vector<double> gaps;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        for (size_t i = 1; i < swaps.size(); ++i)
+            if (swaps[i - 1] >= started)
+                gaps.push_back((swaps[i] - swaps[i - 1]) / 1e6);
+    }
+    if (gaps.empty()) {
+        std::printf("no frames while scrolling\n");
+        return;
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const auto over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 50; });
+    std::printf("scrolled %.0f px at %.0f px/s in %.1f s: %zu frames; between frames median %.1f ms, p95 %.1f ms,"
+                " longest %.1f ms (target 50), %lld over 50 ms; longest UI-thread stall %.1f ms\n",
+                end - top, pixelsPerSecond, (clock.nsecsElapsed() - started) / 1e9, gaps.size() + 1,
+                gaps[gaps.size() / 2], gaps[gaps.size() * 95 / 100], gaps.back(), qint64(over), longestStall / 1e6);
+}
 
 int index()
 {
@@ -178,6 +244,12 @@ int main(int argc, char **argv)
     for (int r = 0; r < state->rows()->rowCount(); ++r)
         albums += state->rows()->data(state->rows()->index(r), GroupRows::ItemsRole).toList().size();
     std::printf("albums: %d in %d rows, %d columns\n", albums, state->rows()->rowCount(), state->columns());
+    if (argc > 1 && qstrcmp(argv[1], "frames") == 0) {
+        // Three screens a second, the pace of a quick look down the shelf.
+        scrollFrames(window, sections, sections->height() * 3);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     std::printf("RSS before scrolling: %.0f MiB\n", statusKb("VmRSS:") / 1024.0);
     memoryLine("before scrolling", page, sections);
 

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     int lines = 0;
     const double parse = medianMs(runs, [&] { lines = int(Lyric::fromLRC(decoded).lines.size()); });
     const double read = medianMs(runs, [&] { lines = int(readLyricFile(path).lines.size()); });
-    std::printf("lyric_parse_100000_bytes %.2f ms (%d lines, median of %d; target < 5 ms)\n", parse, lines, runs);
+    std::printf("lyric_parse_100000_bytes %.2f ms (%d lines, median of %d; target < 2 ms)\n", parse, lines, runs);
     std::printf("lyric_read_100000_bytes %.2f ms (file, UTF-8 check and parse)\n", read);
     return 0;
 }

@@ -4,16 +4,18 @@
 # to the same song with the main page's header alone, in the same run (CPU
 # and memory by ../shared/bench/play-cpu.sh); then the time to read a lyric
 # file at the size limit.
-#   bench/lyrics/run.sh [-r RUNS] [-T SECONDS] [-s LINE_SECONDS] [-b BUILDDIR]
+#   bench/lyrics/run.sh [-r RUNS] [-T SECONDS] [-s LINE_SECONDS] [-m RENDERER] [-b BUILDDIR]
 # LINE_SECONDS: time between two lines of the lyric (default 0.3, a line
-# about three times a second; a sung song is nearer 2 to 4).
-# Target: text view within 1.3 times the header alone; parse under 5 ms.
+# about three times a second; a sung song is nearer 2 to 4). RENDERER: auto
+# (default, as users run it), gpu or software.
+# Target: text view within 1.3 times the header alone; parse under 2 ms.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd); root=$(cd "$here/../.." && pwd)
 harness=${VORLANE_BENCH_HARNESS:-$root/../shared/bench/play-cpu.sh}
-RUNS=3; T=30; STEP=0.3; BUILD=$root/build/release
-while getopts "r:T:s:b:h" o; do case $o in r) RUNS=$OPTARG;; T) T=$OPTARG;; s) STEP=$OPTARG;; b) BUILD=$OPTARG;;
-  *) sed -n 2,10p "$0"; exit 2;; esac; done
+RUNS=3; T=30; STEP=0.3; BUILD=$root/build/release; RENDERER=auto
+while getopts "r:T:s:m:b:h" o; do case $o in r) RUNS=$OPTARG;; T) T=$OPTARG;; s) STEP=$OPTARG;; b) BUILD=$OPTARG;;
+  m) RENDERER=$OPTARG;;
+  *) sed -n 2,12p "$0"; exit 2;; esac; done
 cd "$root"
 if [ -f "$BUILD/CMakeCache.txt" ]; then cmake -S "$root" -B "$BUILD" -DVORLANE_BENCH=ON >/dev/null
 else cmake --preset release -B "$BUILD" -DVORLANE_BENCH=ON >/dev/null; fi
@@ -41,8 +43,8 @@ EOS
 chmod +x "$work/on-text-view.sh"
 rows=$work/rows.tsv
 echo "# label run cpu_s cpu_% pulse_cpu_s streams alive mem"
-"$harness" -P -r "$RUNS" -T "$T" -l header -o "$rows" -- "$BUILD/vorlane" "$song"
-"$harness" -P -r "$RUNS" -T "$T" -l textview -o "$rows" -- "$work/on-text-view.sh" "$BUILD/vorlane" "$song"
+"$harness" -P -r "$RUNS" -T "$T" -l header -o "$rows" -- "$BUILD/vorlane" "--renderer=$RENDERER" "$song"
+"$harness" -P -r "$RUNS" -T "$T" -l textview -o "$rows" -- "$work/on-text-view.sh" "$BUILD/vorlane" "--renderer=$RENDERER" "$song"
 awk -F'\t' -f "$root/bench/lib/median.awk" -f <(echo '{ cpu[$1] = cpu[$1] " " $3 }
   END {
     h = median(cpu["header"]); t = median(cpu["textview"])

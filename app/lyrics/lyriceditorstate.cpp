@@ -38,10 +38,10 @@ void LyricEditorState::setNote(const QString &note)
     emit noteChanged();
 }
 
-void LyricEditorState::setLoad(int load)
+void LyricEditorState::setLoad(Load load)
 {
     const bool wasReady = ready();
-    m_load = Load(load);
+    m_load = load;
     if (ready() != wasReady)
         emit readyChanged();
 }
@@ -50,7 +50,7 @@ void LyricEditorState::asyncload()
 {
     if (m_fileName.isEmpty())
         return;
-    setLoad(int(Load::Loading));
+    setLoad(Load::Loading);
     setNote(QStringLiteral("Loading…"));
     leave(QStringLiteral("loading %1 into the editor").arg(m_fileName), load(m_fileName));
 }
@@ -68,7 +68,7 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
     if (!self)
         co_return;
     if (!failure.isEmpty()) {
-        setLoad(int(Load::Failed));
+        setLoad(Load::Failed);
         setNote(QStringLiteral("The lyric could not be read: %1").arg(failure));
         co_return; // the editor stays empty
     }
@@ -78,7 +78,7 @@ QCoro::Task<> LyricEditorState::load(QString fileName)
     co_await delay;
     if (!self || !m_player)
         co_return;
-    setLoad(int(Load::Loaded));
+    setLoad(Load::Loaded);
     setNote({});
     for (int i = 0; i < lines.times.size(); ++i)
         m_player->linetimes().set(i, lines.times[i]);

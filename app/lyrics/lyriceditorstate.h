@@ -93,6 +93,8 @@ signals:
     void readyChanged();
 
 private:
+    enum class Load { None, Loading, Loaded, Failed }; // of fileName
+
     QCoro::Task<> load(QString fileName);
     void setLineTexts(QStringList texts);
     void select(int line);
@@ -101,7 +103,7 @@ private:
     int lastSelectable() const;
     void seekToSelected();
     void setNote(const QString &note);
-    void setLoad(int load);
+    void setLoad(Load load);
 
     QPointer<LyricPlayer> m_player;
     QString m_fileName;
@@ -111,6 +113,6 @@ private:
     bool m_splitQueued = false;
     int m_selectedLine = 0;
     int m_timesRevision = 0;
-    enum class Load { None, Loading, Loaded, Failed } m_load = Load::None; // of fileName
+    Load m_load = Load::None;
     QString m_note;
 };

@@ -3,6 +3,8 @@
 #include <utility>
 
 #ifdef _WIN32
+#include "utf16_text.h"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -15,14 +17,6 @@ namespace vorlane {
 #ifdef _WIN32
 
 namespace {
-std::wstring wide(const std::string &utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
 bool lockWhole(HANDLE h, DWORD flags) {
     OVERLAPPED at{};
     return LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at) != 0;
@@ -34,7 +28,7 @@ void unlockWhole(HANDLE h) {
 } // namespace
 
 IndexLock::IndexLock(const std::string &path) {
-    const std::wstring name = wide(path);
+    const std::wstring name = utf8ToWide(path);
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)

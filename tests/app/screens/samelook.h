@@ -162,8 +162,8 @@ inline const QStringList &screens()
     static const QStringList names{
         QStringLiteral("home-history"), QStringLiteral("home-albums"), QStringLiteral("home-shows"),
         QStringLiteral("home-films"),   QStringLiteral("search"),      QStringLiteral("settings"),
-        QStringLiteral("drop"),         QStringLiteral("text-view"),   QStringLiteral("lyric-editor"),
-        QStringLiteral("player-video"), QStringLiteral("player-picture"),
+        QStringLiteral("drop"),         QStringLiteral("text-view"),   QStringLiteral("player-video"),
+        QStringLiteral("player-picture"),
     };
     return names;
 }

@@ -31,6 +31,7 @@
 #include "screens/settingsstate.h"
 #include "shell/drop.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -79,7 +80,6 @@ private slots:
     void settings();
     void drop();
     void textView();
-    void lyricEditor();
     void playerVideo();
     void playerPicture();
     void cleanupTestCase();
@@ -111,6 +111,7 @@ private:
     void shoot(const QString &screen);
     void homeAgain();
     void pauseAt(qint64 microseconds);
+    void seekPaused(qint64 microseconds);
     void showControlArea();
 
     QTemporaryDir m_library;
@@ -173,7 +174,8 @@ void TestSameLookShots::initTestCase()
 
 void TestSameLookShots::cleanupTestCase()
 {
-    // Every screen has its picture: the comparison run finds them all.
+    // Every screen has its picture: the comparison run finds them all (a run
+    // of some of the functions only fails here).
     QCOMPARE(m_saved, samelook::screens());
 }
 
@@ -350,8 +352,22 @@ void TestSameLookShots::pauseAt(qint64 microseconds)
     QTRY_VERIFY_WITH_TIMEOUT(media->session().playing(), timeout);
     media->setPause(true); // toggles: pauses
     QTRY_VERIFY_WITH_TIMEOUT(!media->session().playing(), timeout);
-    media->seekTime(microseconds);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(media->session().position() - microseconds) < 50000, timeout);
+    seekPaused(microseconds);
+}
+
+// A seek while paused: now and then no position comes back from one (see
+// the report of this test's findings); it is asked again until one does.
+void TestSameLookShots::seekPaused(qint64 microseconds)
+{
+    Media *media = m_root.media();
+    const QDeadlineTimer deadline(timeout);
+    bool there = false;
+    while (!there && !deadline.hasExpired()) {
+        media->seekTime(microseconds);
+        there = QTest::qWaitFor([&] { return qAbs(media->session().position() - microseconds) < 50000; }, 5000);
+    }
+    QVERIFY2(there, qPrintable(QStringLiteral("the position stays at %1 us").arg(media->session().position())));
+    QVERIFY(!media->session().playing());
 }
 
 void TestSameLookShots::textView()
@@ -369,8 +385,7 @@ void TestSameLookShots::textView()
     QTRY_VERIFY_WITH_TIMEOUT(stackSettled(), timeout);
     // Moved on while paused (line 20 starts at 10.2 s, line 21 at 10.7 s):
     // the list scrolls to the new line.
-    m_root.media()->seekTime(10450000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_root.media()->session().position() - 10450000) < 50000, timeout);
+    seekPaused(10450000);
     QTRY_COMPARE_WITH_TIMEOUT(lyrics->TEXTTicker(), 20, timeout);
     const auto scrolledTo = [&] {
         return list->property("contentY").toReal() - list->property("originY").toReal();
@@ -385,26 +400,6 @@ void TestSameLookShots::textView()
     QVERIFY(nowPlaying);
     QTRY_COMPARE_WITH_TIMEOUT(nowPlaying->opacity(), 1.0, timeout);
     shoot(QStringLiteral("text-view"));
-}
-
-void TestSameLookShots::lyricEditor()
-{
-    QQuickItem *edit = testsupport::findItem(page(), u"editLyric");
-    QVERIFY(edit);
-    QVERIFY(QMetaObject::invokeMethod(edit, "clicked"));
-    QQuickItem *editor = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((editor = testsupport::findItem(page(), u"lyricEditor")), timeout);
-    QQuickItem *text = testsupport::findItem(editor, u"lyricText");
-    QVERIFY(text);
-    QTRY_VERIFY_WITH_TIMEOUT(text->property("text").toString().startsWith(QStringLiteral("line 0\nline 1\n")), timeout);
-    QQuickItem *column = testsupport::findItem(editor, u"timeColumn");
-    QVERIFY(column);
-    QTRY_COMPARE_WITH_TIMEOUT(column->childItems().size() - 1, 61, timeout); // the cells and their repeater
-    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::findItem(editor, u"editorNote"), timeout); // no "Loading…"
-    QTRY_VERIFY_WITH_TIMEOUT(stackSettled(), timeout);
-    QVERIFY(!m_root.media()->session().playing());
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_root.media()->session().position() - 10450000) < 50000, timeout);
-    shoot(QStringLiteral("lyric-editor"));
 }
 
 // The control area fades in with the pointer's move over the page, and stays

@@ -99,7 +99,8 @@ QRectF CustomTrackShape::playedRect() const
     if (!(m_trackHeight > 0))
         return {};
     const qreal top = (height() - m_trackHeight) / 2;
-    const qreal x = qBound<qreal>(0, m_thumbX, width());
+    // A layout in progress may give the track a width below 0 for a frame.
+    const qreal x = qBound<qreal>(0, m_thumbX, qMax<qreal>(0, width()));
     return QRectF(0, top - 1, x, m_trackHeight + 2);
 }
 
@@ -108,8 +109,9 @@ QRectF CustomTrackShape::restRect() const
     if (!(m_trackHeight > 0))
         return {};
     const qreal top = (height() - m_trackHeight) / 2;
-    const qreal x = qBound<qreal>(0, m_thumbX, width());
-    return QRectF(x, top, width() - x, m_trackHeight);
+    const qreal right = qMax<qreal>(0, width());
+    const qreal x = qBound<qreal>(0, m_thumbX, right);
+    return QRectF(x, top, right - x, m_trackHeight);
 }
 
 QColor CustomTrackShape::shownActiveColor() const

@@ -604,11 +604,6 @@ void TestSameLookCompare::screens()
     if (!result.difference.isNull())
         QVERIFY(result.difference.save(differencePath));
     qInfo("%s: %s", qPrintable(screen), qPrintable(result.why));
-    // On OpenGL the player page draws a paused video's new frame (after a
-    // seek, or the page opened on a paused video) as black until playback
-    // goes on; the software surface shows it.
-    if (screen == QLatin1String("player-video"))
-        QEXPECT_FAIL("player-video", "OpenGL shows a paused video black after a seek", Continue);
     QVERIFY2(result.same, qPrintable(QStringLiteral("%1 looks different in the two renderers: %2 (see %3)")
                                          .arg(screen, result.why, differencePath)));
 }

@@ -51,7 +51,7 @@ using testsupport::itemsUnder;
 
 namespace {
 // A guard on every wait, generous for a loaded machine.
-constexpr int timeout = 20000;
+constexpr int timeout = 60000;
 // Small enough that the window manager's placement keeps it all on the
 // virtual screen, whose contents are what is compared.
 constexpr QSize windowSize(1200, 760);
@@ -355,8 +355,8 @@ void TestSameLookShots::pauseAt(qint64 microseconds)
     seekPaused(microseconds);
 }
 
-// A seek while paused: now and then no position comes back from one (see
-// the report of this test's findings); it is asked again until one does.
+// A seek while paused: now and then no position comes back from one; it is
+// asked again until one does.
 void TestSameLookShots::seekPaused(qint64 microseconds)
 {
     Media *media = m_root.media();

@@ -14,36 +14,18 @@
 set -euo pipefail
 dir=$1
 home=$dir/home
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/library-media.sh"
 
-colours=(red green blue orange purple teal)
-ff -f lavfi -i sine=frequency=440:duration=2 -c:a libmp3lame -b:a 64k "$work/tone.mp3"
-for i in "${!colours[@]}"; do
-  # A colour with a lighter square in it: a picture whose placement shows.
-  ff -f lavfi -i "color=c=${colours[$i]}:s=160x160" \
-     -vf "drawbox=x=40:y=40:w=80:h=80:c=white@0.5:t=fill" -frames:v 1 "$work/cover$i.png"
-done
-
+# Each cover a colour with a lighter square in it: a picture whose placement shows.
+make_tone_and_covers "drawbox=x=40:y=40:w=80:h=80:c=white@0.5:t=fill"
 for a in $(seq 1 6); do
   artist="Artist $(( (a - 1) / 2 + 1 ))"; album="Album $a"
   mkdir -p "$home/Music/$artist/$album"
-  tags=(-metadata "title=Song $a" -metadata "artist=$artist" -metadata "album_artist=$artist"
-        -metadata "album=$album" -metadata "track=1" -metadata "date=$(( 2010 + a ))")
-  out="$home/Music/$artist/$album/01 Song $a.mp3"
-  if (( a % 2 )); then
-    ff -i "$work/tone.mp3" -i "$work/cover$(( a % ${#colours[@]} )).png" -map 0:a -map 1:v -c:a copy -c:v png \
-       -id3v2_version 3 -disposition:v attached_pic -metadata:s:v "comment=Cover (front)" "${tags[@]}" "$out"
-  else
-    ff -i "$work/tone.mp3" -c:a copy -id3v2_version 3 "${tags[@]}" "$out"
-  fi
+  tagged_song "$home/Music/$artist/$album/01 Song $a.mp3" "$a" 1 "Song $a" "$artist" "$album"
 done
-
-mkdir -p "$home/Pictures/Trip"
-for i in "${!colours[@]}"; do
-  cp "$work/cover$i.png" "$home/Pictures/Trip/$(( i + 1 )).png"
-done
+trip_pictures "$home/Pictures/Trip"
 
 for s in 1 2; do
   mkdir -p "$home/Videos/Show $s"

@@ -20,6 +20,7 @@
 #include "approot.h"
 
 #include "awaittask.h"
+#include "generatedhome.h"
 #include "itemtree.h"
 
 #include <QDeadlineTimer>
@@ -91,27 +92,15 @@ void TestLibraryWindow::initTestCase()
 {
     QVERIFY(m_home.isValid());
     const QString home = m_home.path();
-    QProcess make;
-    make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(QStringLiteral("bash"), {QStringLiteral(VORLANE_SOURCE_DIR "/tests/app/screens/make-library.sh"), home});
-    QVERIFY(make.waitForFinished(240000));
-    QCOMPARE(make.exitCode(), 0);
-    QVERIFY(QDir().mkpath(home + "/.config"));
-    QFile dirs(home + "/.config/user-dirs.dirs");
-    QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
-    dirs.close();
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    QCOMPARE(testsupport::useGeneratedHome(QStringLiteral(VORLANE_SOURCE_DIR "/tests/app/screens/make-library.sh"),
+                                           home, home),
+             QString());
 
     // Index the three folders first, and open a few items so the history
     // has something to show.
     LibraryIndex &index = *m_root.libraryIndex();
-    const QStringList folders = testsupport::awaitTask(index.folders());
+    QCOMPARE(testsupport::indexUserFolders(index), 3);
     const QString dataDir = testsupport::awaitTask(index.dataDir());
-    for (int i = 0; i < 3; ++i)
-        testsupport::awaitTask(index.client().indexfolder(dataDir, folders[i]), 120000);
     const QList<IDItem> some = testsupport::awaitTask(RequestGroupsOfGroup(index, QString()));
     QVERIFY(some.size() >= 10);
     for (int i = 0; i < 6; ++i)

@@ -12,6 +12,7 @@
 // window.
 #include "approot.h"
 #include "awaittask.h"
+#include "generatedhome.h"
 #include "itemtree.h"
 #include "samelook.h"
 
@@ -128,30 +129,16 @@ void TestSameLookShots::initTestCase()
     QVERIFY(QDir(m_dir).removeRecursively());
     QVERIFY(QDir().mkpath(m_dir));
 
-    QProcess make;
-    make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(QStringLiteral("bash"), {QStringLiteral(VORLANE_SOURCE_DIR "/tests/app/screens/make-samelook-library.sh"),
-                                        m_library.path()});
-    QVERIFY(make.waitForFinished(240000));
-    QCOMPARE(make.exitCode(), 0);
     const QString home = m_library.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home + "/.config"));
-    QFile dirs(home + "/.config/user-dirs.dirs");
-    QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n");
-    dirs.close();
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    QCOMPARE(testsupport::useGeneratedHome(
+                 QStringLiteral(VORLANE_SOURCE_DIR "/tests/app/screens/make-samelook-library.sh"), m_library.path(), home),
+             QString());
 
     // The folders indexed before the window, and a few items opened in a
     // fixed order so the history shows them.
     LibraryIndex &index = *m_root.libraryIndex();
-    const QStringList folders = testsupport::awaitTask(index.folders());
+    QCOMPARE(testsupport::indexUserFolders(index), 3);
     const QString dataDir = testsupport::awaitTask(index.dataDir());
-    QVERIFY(folders.size() >= 3);
-    for (int i = 0; i < 3; ++i)
-        testsupport::awaitTask(index.client().indexfolder(dataDir, folders[i]), 120000);
     for (const char *opened : {"Music/Artist 1/Album 1/01 Song 1.mp3", "Pictures/Trip/2.png",
                                "Videos/Show 1/Episode 1.mp4", "Music/Artist 2/Album 3/01 Song 3.mp3",
                                "Videos/Film/Long Walk.mp4", "Pictures/Trip/5.png"})

@@ -173,6 +173,13 @@ MpvVideoItem::MpvVideoItem(MpvPlayer *player, QQuickItem *parent)
     , m_guard(std::make_shared<Guard>())
 {
     m_guard->item = this;
+    if (player)
+        connect(player, &MpvPlayer::playingChanged, this, [this] {
+            if (m_directHost) {
+                update();
+                emit directChanged();
+            }
+        });
     // Drawn only through the views that use its texture.
     setOpacity(0);
     setZ(-1);
@@ -188,6 +195,11 @@ QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
     // Render thread, with the UI thread blocked: the player may be read.
     // The library is loaded: the player that made this item loaded it.
     return new MpvRenderer(MpvLibrary::get(), m_player ? m_player->handle() : nullptr, m_guard);
+}
+
+bool MpvVideoItem::direct() const
+{
+    return !m_directHost.isNull() && m_player && m_player->playing();
 }
 
 void MpvVideoItem::setDirectHost(QQuickItem *host)

@@ -10,6 +10,10 @@
 // `directHost`, libmpv draws straight into the window's back buffer instead,
 // under the scene, after the buffer is cleared: one full-window pass less per
 // frame, which on a software renderer is a large share of playing a video.
+// Only while the video plays: paused or ended no new frame comes, and
+// libmpv's redraw into the window's buffer does not always bring the last
+// one back (it showed black on a seek while paused, at the end, and on a
+// page opened paused), so the views show the texture then.
 //
 // Threads and lifetimes:
 // - the render context is created in the renderer's createFramebufferObject
@@ -46,7 +50,8 @@ public:
 
     QQuickItem *directHost() const { return m_directHost; }
     void setDirectHost(QQuickItem *host);
-    bool direct() const { return !m_directHost.isNull(); }
+    // Drawn straight into the window now: a host, and the video playing.
+    bool direct() const;
 
 signals:
     void directChanged();

@@ -34,15 +34,12 @@ FocusScope {
                 objectName: "playview"
                 anchors.fill: parent
             }
-            // While the page is settled and the video plays, it may be
-            // drawn beneath the scene (the view lays nothing opaque over
-            // it). Paused or ended, libmpv's redraw into the window's buffer
-            // does not always bring the last frame back: the view shows the
-            // surface's own texture of it then.
+            // While the page is settled the video may be drawn beneath the
+            // scene (the view lays nothing opaque over it).
             Binding {
                 target: main.view
                 property: "underlay"
-                value: screen.settled && Media.isplaying
+                value: screen.settled
                 when: Media.playerVideoView.video && main.view !== null
             }
             Text {

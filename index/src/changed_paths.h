@@ -6,6 +6,7 @@
 // pool work).
 #pragma once
 
+#include "file_identity.h"
 #include "folder_walk.h"
 #include "sqlite.h"
 
@@ -20,20 +21,31 @@ class ListedFiles {
 public:
     explicit ListedFiles(sql::Db &db);
     // A file there now and new or changed goes to `todo`; a known one that is
-    // no longer there (or no longer a file) to `gone`.
-    void compare(const std::string &path, FolderChanges &out);
+    // no longer a file goes to `gone`, one that is no longer there to `gone`
+    // with proof (file_identity.h) and to `vanished` without; one that
+    // cannot be looked at now (an I/O error, no access) stays as it is.
+    // `top` is the library folder the path lies in (for the proof).
+    void compare(const std::string &path, const std::string &top, FolderChanges &out);
+    // A known row whose path is no longer a file: to `gone` or `vanished`.
+    void away(const std::string &path, std::int64_t id, std::int64_t dev, const std::string &top, FolderChanges &out);
 
 private:
     sql::Stmt known_;
+    GoneProof proof_;
 };
 
 // The paths a folder watch reports (folder_watcher.h), by what is there now:
-//   a folder (not a link to one): walked as wire_indexfolder walks, so what
-//     was added, changed or removed under it is found;
-//   anything else: compared as a listed file, and every row under it (it
-//     was a folder) is gone.
+//   a folder (a library folder may be a link to one): walked as
+//     wire_indexfolder walks, so what was added, changed or removed under
+//     it is found, and what it cannot see stays;
+//   anything else: compared as a listed file, and the rows under it (it
+//     was a folder) are gone with proof, vanished without.
+// A batch that names a library folder that is not there now (deleted, moved
+// away, a disk gone) removes nothing under it.
 // `todo` comes in path order and without repeats, `gone` without repeats.
 // `found` and `skipped` count what was looked at, not the library.
-FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &paths);
+// `roots` are the library folders watched.
+FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &paths,
+                               const std::vector<std::string> &roots);
 
 } // namespace vorlane

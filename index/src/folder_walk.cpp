@@ -1,5 +1,7 @@
 #include "folder_walk.h"
 
+#include "file_identity.h"
+
 #include "media_kinds.h"
 #include "regular_file.h"
 #include "runtime.h"
@@ -23,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vorlane {
@@ -141,11 +145,11 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
         if (last.step())
             known.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last.i64(0))), folder.size() + 64);
     }
-    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
+    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD, dev, ino FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;
     st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
     while (st.step())
-        known.add(st.view(1), st.i64(0), FileStat{st.i64(2), st.i64(3)});
+        known.add(st.view(1), st.i64(0), FileStat{st.i64(2), st.i64(3), st.i64(4), st.i64(5)});
     known.index();
     return known;
 }
@@ -159,6 +163,7 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
 class FolderWalk {
 public:
     FolderChanges run(sql::Db &db, const std::string &folder) {
+        folder_ = folder;
         std::string root = folder == "/" ? std::string() : folder;
         const bool rootUtf8 = isUtf8(root);
         queue_.push_back(Dir{std::move(root), 0, rootUtf8, nullptr, {}});
@@ -209,9 +214,10 @@ public:
                   [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
         if (all.rootUnseen)
             return all;
-        for (const auto &row : known_.rows())
-            if (!row.seen && !underUnseen(known_.path(row), all.unseen))
-                all.gone.push_back(row.id);
+        for (auto &part : parts)
+            for (auto &[path, dev] : part.read)
+                read_.emplace(std::move(path), dev);
+        decideGone(all);
         return all;
     }
 
@@ -227,6 +233,47 @@ public:
     }
 
 private:
+    static std::string_view parentOf(std::string_view path) {
+        const auto cut = path.find_last_of('/');
+        return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+    }
+
+    // Which of the rows not found are gone (see walkFolder); the others stay,
+    // and a folder read on another device than theirs is unavailable.
+    void decideGone(FolderChanges &all) {
+        std::vector<const KnownRows::Row *> missing;
+        std::unordered_map<std::string_view, std::unordered_set<std::int64_t>> vouched; // folder -> devices
+        for (const auto &row : known_.rows()) {
+            if (!row.seen && !underUnseen(known_.path(row), all.unseen)) {
+                missing.push_back(&row);
+                vouched.emplace(parentOf(known_.path(row)), std::unordered_set<std::int64_t>{});
+            }
+        }
+        if (missing.empty())
+            return;
+        // The devices that the files found in those folders were last seen on.
+        for (const auto &row : known_.rows())
+            if (row.seen)
+                if (auto it = vouched.find(parentOf(known_.path(row))); it != vouched.end())
+                    it->second.insert(row.stat.dev);
+        GoneProof proof;
+        std::unordered_set<std::string> away;
+        for (const KnownRows::Row *row : missing) {
+            const std::string_view path = known_.path(*row);
+            const std::string_view parent = parentOf(path);
+            if (auto it = read_.find(std::string(parent)); it != read_.end()) {
+                if (row->stat.dev == it->second || vouched[parent].count(row->stat.dev))
+                    all.gone.push_back(row->id);
+                else
+                    away.emplace(parent);
+            } else if (proof.provenGone(std::string(path), row->stat.dev, folder_)) {
+                all.gone.push_back(row->id);
+            }
+        }
+        all.unavailable.assign(away.begin(), away.end());
+        std::sort(all.unavailable.begin(), all.unavailable.end());
+    }
+
     // An open directory, closed when the last of its subdirectories waiting
     // in the queue has been opened from it.
     struct OpenDir {
@@ -248,6 +295,7 @@ private:
     struct Part {
         FolderChanges changes;
         std::vector<Candidate> early; // found before the known rows were loaded
+        std::vector<std::pair<std::string, std::int64_t>> read; // folders read to their end, with their device
     };
 
     // A media file found: new, changed or as known.
@@ -257,7 +305,7 @@ private:
             out.todo.push_back({std::string(path), st});
         } else {
             row->seen = true;
-            if (row->stat.size != st.size || row->stat.mtimeNs != st.mtimeNs)
+            if (row->stat.size != st.size || row->stat.mtimeNs != st.mtimeNs || row->stat.ino == 0)
                 out.todo.push_back({std::string(path), st});
         }
     }
@@ -346,8 +394,12 @@ private:
                 out.changes.unseen.push_back(dir.path);
                 break;
             }
-            if (got == 0)
+            if (got == 0) {
+                struct stat st {};
+                if (::fstat(fd, &st) == 0)
+                    out.read.emplace_back(dir.path, static_cast<std::int64_t>(st.st_dev));
                 break;
+            }
             for (ssize_t at = 0; at < got;) {
                 const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
                 at += e->d_reclen;
@@ -372,9 +424,16 @@ private:
             return;
         }
         bool isDir = false;
+        int error = 0;
         if (classifyName(name) == MediaKind::None) {
-            if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir) && isDir)
-                subdir(name);
+            // An entry of unknown type (some network and FUSE file systems):
+            // a folder to enter, or, when it cannot be looked at, a place unseen.
+            if (type == DT_UNKNOWN && !statAt(fd, name, AT_SYMLINK_NOFOLLOW, &isDir, nullptr, &error)) {
+                if (isDir)
+                    subdir(name);
+                else if (error != 0 && error != ENOENT && error != ENOTDIR)
+                    out.changes.unseen.push_back(path + "/" + name);
+            }
             return;
         }
         if (!dir.pathUtf8 || !isUtf8(name)) { // its path could not be handed back as text
@@ -382,7 +441,6 @@ private:
             return;
         }
         bool other = false;
-        int error = 0;
         auto st = statAt(fd, name, 0, nullptr, &other, &error);
         if (!st) { // a dangling link, a directory named like media, or no file at all
             if (other)
@@ -402,7 +460,9 @@ private:
         path.resize(base);
     }
 
+    std::string folder_;            // the folder walked
     KnownRows known_;               // written before ready_, only read after
+    std::unordered_map<std::string, std::int64_t> read_; // folders read to their end -> device; after the walk
     std::atomic<bool> ready_{false};
     std::mutex mutex_;
     std::condition_variable more_;

@@ -1,6 +1,7 @@
 #include "indexer.h"
 
 #include "changed_paths.h"
+#include "file_moves.h"
 #include "folder_walk.h"
 #include "path_text.h"
 #include "reply.h"
@@ -35,8 +36,10 @@ class IndexRun : public std::enable_shared_from_this<IndexRun> {
 public:
     enum class Kind { Folder, List, Changes };
 
-    IndexRun(std::shared_ptr<Store> store, Kind kind, std::string folder, std::vector<std::string> paths)
-        : store_(std::move(store)), kind_(kind), folder_(std::move(folder)), paths_(std::move(paths)) {}
+    IndexRun(std::shared_ptr<Store> store, Kind kind, std::string folder, std::vector<std::string> paths,
+             std::vector<std::string> roots = {})
+        : store_(std::move(store)), kind_(kind), folder_(std::move(folder)), paths_(std::move(paths)),
+          roots_(std::move(roots)) {}
 
     std::string key() const { return store_->dataDir() + '\n' + folder_; }
 
@@ -61,7 +64,6 @@ private:
     };
 
     void plan();
-    void findMoves(sql::Db &db);
     std::unique_ptr<BatchRead> startRead(std::size_t from);
     bool batchRead();
     void writeBatch();
@@ -73,16 +75,16 @@ private:
     Kind kind_;
     std::string folder_;
     std::vector<std::string> paths_; // List and Changes
+    std::vector<std::string> roots_; // Changes: the library folders watched
     std::function<void()> ended_;
     bool planned_ = false;
     std::vector<Candidate> todo_;
     std::size_t next_ = 0;
     std::unique_ptr<BatchRead> reading_; // the next batch, being read
     std::vector<std::int64_t> gone_;
-    // Files seen gone and new in this run with the same size and time: the
-    // new path takes the old row (its id, opened mark and lyric link), in
-    // the transaction that writes the new path's row.
-    std::map<std::string, std::int64_t> moves_;
+    // New files that are files the index knows (renamed, moved, retagged,
+    // back): each takes its row over in the transaction that writes it.
+    FileMoves moves_;
     std::int64_t found_ = 0, skipped_ = 0, skippedFolders_ = 0, tooDeep_ = 0, written_ = 0, removed_ = 0;
     bool countsChanged_ = false; // the folder's counts differ from the ones recorded
     bool endWritten_ = false;    // removals and counts are in
@@ -119,7 +121,7 @@ void IndexRun::plan() {
     case Kind::Folder: {
         changes = walkFolder(db, folder_);
         // A folder that is not there now keeps the counts of its last walk.
-        store_->noteFolderAvailable(folder_, !changes.rootUnseen);
+        store_->noteUnavailable(folder_, changes.rootUnseen ? std::vector<std::string>{folder_} : changes.unavailable);
         if (changes.rootUnseen)
             break;
         sql::Stmt st(db.get(), "SELECT files, skipped, skipped_folders, too_deep FROM folders WHERE path = ?1");
@@ -133,70 +135,25 @@ void IndexRun::plan() {
         ListedFiles files(db);
         for (auto &p : paths_) {
             if (isInside(p, folder_))
-                files.compare(p, changes);
+                files.compare(p, folder_, changes);
             else
                 ++changes.skipped;
         }
         break;
     }
     case Kind::Changes:
-        changes = planChangedPaths(db, paths_);
+        changes = planChangedPaths(db, paths_, roots_);
+        store_->addUnavailable(changes.unavailable);
         break;
     }
+    moves_.plan(db, changes);
     todo_ = std::move(changes.todo);
     gone_ = std::move(changes.gone);
-    findMoves(db);
     found_ = changes.found;
     skipped_ = changes.skipped;
     skippedFolders_ = changes.skippedFolders;
     tooDeep_ = changes.tooDeep;
     planned_ = true;
-}
-
-// A file renamed or moved shows as a row gone and a path new with the same
-// size and modification time. Only pairs that match one to one move: two
-// files alike (a copy beside its original, whose row is not gone) keep
-// their own rows.
-void IndexRun::findMoves(sql::Db &db) {
-    if (gone_.empty() || todo_.empty())
-        return;
-    using Key = std::pair<std::int64_t, std::int64_t>; // size, modification time
-    std::map<Key, std::vector<std::int64_t>> goneByStat;
-    {
-        sql::Stmt st(db.get(), "SELECT FieldC, FieldD FROM media WHERE id = ?1");
-        for (std::int64_t id : gone_) {
-            st.bind(1, id);
-            if (st.step())
-                goneByStat[{st.i64(0), st.i64(1)}].push_back(id);
-            st.reset();
-        }
-    }
-    std::map<Key, std::vector<const std::string *>> newByStat;
-    {
-        sql::Stmt known(db.get(), "SELECT 1 FROM media WHERE FieldA = ?1");
-        for (const Candidate &c : todo_) {
-            const Key key{c.stat.size, c.stat.mtimeNs};
-            if (!goneByStat.count(key))
-                continue;
-            known.bind(1, c.path);
-            const bool isNew = !known.step();
-            known.reset();
-            if (isNew)
-                newByStat[key].push_back(&c.path);
-        }
-    }
-    for (const auto &[key, paths] : newByStat) {
-        const auto &ids = goneByStat[key];
-        if (paths.size() == 1 && ids.size() == 1)
-            moves_.emplace(*paths.front(), ids.front());
-    }
-    if (moves_.empty())
-        return;
-    std::vector<std::int64_t> moved;
-    for (const auto &[path, id] : moves_)
-        moved.push_back(id);
-    std::sort(moved.begin(), moved.end());
-    std::erase_if(gone_, [&](std::int64_t id) { return std::binary_search(moved.begin(), moved.end(), id); });
 }
 
 // The pool reads a batch's tags, a share on each thread. The jobs hold the
@@ -245,17 +202,9 @@ void IndexRun::writeBatch() {
 
     sql::Db &db = store_->writeDb();
     sql::Transaction tx(db);
-    if (!moves_.empty()) {
-        // The moved row takes its new path first; the write below then
-        // finds it there and updates it in place.
-        sql::Stmt move(db.get(), "UPDATE media SET FieldA = ?2 WHERE id = ?1");
-        for (const FileRow &row : batch->rows) {
-            if (auto it = moves_.find(row.path); it != moves_.end()) {
-                move.bind(1, it->second).bind(2, row.path);
-                move.run();
-            }
-        }
-    }
+    // A moved row takes its new path first; the write below then finds it
+    // there and updates it in place.
+    moves_.takeOver(db, batch->rows, gone_);
     RowWriter(db).upsert(batch->rows);
     const std::int64_t removed = end == todo_.size() ? writeEnd(db) : 0;
     tx.commit();
@@ -265,29 +214,12 @@ void IndexRun::writeBatch() {
     store_->changes().bump(); // the batch holds at least one row
 }
 
-// Inside the caller's transaction: removes the rows of vanished files, with
-// their text slots (a later file given the same id must not find a lyric
-// link that was not made for it), and records the folder's counts when they
-// changed. Returns the rows removed.
+// Inside the caller's transaction: the rows of files proven gone leave
+// (file_moves.h), and the folder's counts are recorded when they changed.
+// Returns the rows removed.
 std::int64_t IndexRun::writeEnd(sql::Db &db) {
     endWritten_ = true;
-    std::int64_t removed = 0;
-    // Several rows a statement, for the same reason as RowWriter's.
-    constexpr std::size_t kPerStatement = 64;
-    for (std::size_t from = 0; from < gone_.size(); from += kPerStatement) {
-        const std::size_t n = std::min(kPerStatement, gone_.size() - from);
-        std::string ids = "(?";
-        for (std::size_t k = 1; k < n; ++k)
-            ids += ", ?";
-        ids += ")";
-        for (const char *table : {"info", "media"}) {
-            sql::Stmt del(db.get(), std::string("DELETE FROM ") + table + " WHERE id IN " + ids);
-            for (std::size_t k = 0; k < n; ++k)
-                del.bind(static_cast<int>(k) + 1, gone_[from + k]);
-            del.step();
-        }
-        removed += db.changes();
-    }
+    const std::int64_t removed = gone_.empty() ? 0 : FileMoves::depart(db, gone_);
     if (countsChanged_) {
         sql::Stmt st(db.get(), "INSERT INTO folders (path, files, skipped, skipped_folders, too_deep, indexed_at)"
                                " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
@@ -386,8 +318,9 @@ void startIndexList(std::int64_t port, const std::string &dataDir, const std::st
 }
 
 void startIndexChanges(const std::shared_ptr<Store> &store, std::vector<std::string> paths,
-                       std::function<void()> ended) {
-    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::Changes, std::string(), std::move(paths));
+                       std::vector<std::string> roots, std::function<void()> ended) {
+    auto run = std::make_shared<IndexRun>(store, IndexRun::Kind::Changes, std::string(), std::move(paths),
+                                          std::move(roots));
     run->onEnd(std::move(ended));
     schedule(run);
 }
@@ -398,10 +331,15 @@ FileIndexed indexOneFile(Store &store, const std::string &path) {
         return FileIndexed::Missing;
     sql::Db &db = store.writeDb();
     {
-        sql::Stmt st(db.get(), "SELECT FieldC, FieldD FROM media WHERE FieldA = ?1");
+        sql::Stmt st(db.get(), "SELECT FieldC, FieldD, ino FROM media WHERE FieldA = ?1");
         st.bind(1, path);
-        if (st.step() && st.i64(0) == stat->size && st.i64(1) == stat->mtimeNs)
-            return FileIndexed::Unchanged;
+        if (st.step()) {
+            if (st.i64(0) == stat->size && st.i64(1) == stat->mtimeNs && !st.isNull(2))
+                return FileIndexed::Unchanged;
+        } else if (const auto identity = identityOf(path)) {
+            // Not known by this path: maybe a file the index knows by another.
+            FileMoves::adopt(db, path, *identity);
+        }
     }
     RowWriter(db).upsert({describeFile(path, *stat)});
     return FileIndexed::Written;

@@ -24,17 +24,20 @@ void startIndexFolder(std::int64_t port, const std::string &dataDir, const std::
 void startIndexList(std::int64_t port, const std::string &dataDir, const std::string &folder,
                     std::vector<std::string> paths);
 
-// Brings in the paths a folder watch reported changed (changed_paths.h):
-// what is new or changed is indexed, what is gone removed. Nobody is answered;
+// Brings in the paths a folder watch reported changed (changed_paths.h),
+// `roots` being the library folders watched: what is new or changed is
+// indexed, what is proven gone removed. Nobody is answered;
 // `ended` is called once when the run is over (done, failed or cancelled),
 // on the writer thread or on the thread unloading the library.
 void startIndexChanges(const std::shared_ptr<Store> &store, std::vector<std::string> paths,
-                       std::function<void()> ended);
+                       std::vector<std::string> roots, std::function<void()> ended);
 
 enum class FileIndexed { Missing, Unchanged, Written };
 
 // Writer thread only: makes sure `path` has an up-to-date row (reads its tags
-// when it is new or changed) and says whether it had to write one. The
+// when it is new or changed; a path the index has no row for takes over the
+// row of the file it is, when its old path is no longer there: file_moves.h)
+// and says whether it had to write one. The
 // caller commits, and then moves the change count when the row was written.
 FileIndexed indexOneFile(Store &store, const std::string &path);
 

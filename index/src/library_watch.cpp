@@ -11,6 +11,10 @@ void LibraryWatch::setFolders(std::vector<std::string> folders) {
         return;
     if (!watcher_)
         watcher_ = FolderWatcher::create([this](std::vector<std::string> paths) { changed(std::move(paths)); });
+    {
+        std::lock_guard lock(mutex_);
+        folders_ = folders;
+    }
     // The watcher's thread may be delivering meanwhile: changed() takes only mutex_.
     watcher_->watch(std::move(folders));
 }
@@ -37,11 +41,12 @@ void LibraryWatch::changed(std::vector<std::string> paths) {
 // without the lock: scheduling on a stopping writer ends the run at once,
 // which comes back here through runEnded().
 void LibraryWatch::startRun() {
-    std::vector<std::string> paths;
+    std::vector<std::string> paths, roots;
     {
         std::lock_guard lock(mutex_);
         if (running_ || pending_.empty())
             return;
+        roots = folders_;
         paths.assign(pending_.begin(), pending_.end());
         pending_.clear();
         running_ = true;
@@ -53,7 +58,7 @@ void LibraryWatch::startRun() {
         return;
     }
     std::weak_ptr<LibraryWatch> self = weak_from_this();
-    startIndexChanges(store, std::move(paths), [self] {
+    startIndexChanges(store, std::move(paths), std::move(roots), [self] {
         if (auto watch = self.lock())
             watch->runEnded();
     });

@@ -47,6 +47,7 @@ private:
 
     std::mutex mutex_;
     std::set<std::string> pending_; // paths for the next run; guarded by mutex_
+    std::vector<std::string> folders_; // the folders watched; guarded by mutex_
     bool running_ = false;          // a run is queued or in progress; guarded by mutex_
 };
 

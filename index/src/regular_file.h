@@ -27,13 +27,39 @@ struct stat;
 
 namespace vorlane {
 
+// What a look at a file says of it. `dev` and `ino` name the file on its
+// device (on Windows the volume serial number and the file index); 0 where
+// unknown. They are who the file is while it lives: a rename keeps them.
 struct FileStat {
     std::int64_t size = 0;
     std::int64_t mtimeNs = 0;
+    std::int64_t dev = 0;
+    std::int64_t ino = 0;
 };
 
 // stat() of a path (links followed); nullopt when it is not a regular file.
 std::optional<FileStat> statFile(const std::string &path);
+
+// What a look at a path found: a regular file, something else, or nothing
+// (error: the errno of the failed look; ENOENT and ENOTDIR say the name is
+// not there, anything else only that it could not be seen now).
+struct PathLook {
+    std::optional<FileStat> file; // set when it is a regular file
+    bool directory = false;       // it is a folder (links followed)
+    int error = 0;                // the look failed with this errno; 0 otherwise
+    // The look proves that no file is there: no such name, or a path
+    // through something that is not a folder.
+    bool absent() const;
+};
+PathLook lookAt(const std::string &path);
+
+// The device of the folder at `path` (links followed) when it can be read
+// (opened and listed); nullopt otherwise.
+std::optional<std::int64_t> readableFolderDevice(const std::string &path);
+
+// The birth time of the file at `path` in nanoseconds, where its file system
+// keeps one; nullopt otherwise.
+std::optional<std::int64_t> birthTime(const std::string &path);
 
 #ifndef _WIN32
 // The size and time of what `st` describes; nullopt when it is not a regular file.
@@ -57,6 +83,9 @@ public:
     RegularFile &operator=(const RegularFile &) = delete;
 
     const FileStat &stat() const { return stat_; }
+    // Reads up to `size` bytes at `offset` without moving any position;
+    // returns the bytes read (fewer at the end), or -1 on an error.
+    std::int64_t readAt(std::int64_t offset, void *data, std::size_t size) const;
 #ifdef _WIN32
     explicit operator bool() const { return handle_ != nullptr; }
     // The file's handle (a HANDLE), opened for reading.

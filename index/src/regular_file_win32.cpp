@@ -44,7 +44,8 @@ std::optional<FileStat> regularFileStat(HANDLE file) {
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return std::nullopt;
     const auto size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    return FileStat{size, unixNanoseconds(info.ftLastWriteTime)};
+    const auto index = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return FileStat{size, unixNanoseconds(info.ftLastWriteTime), static_cast<std::int64_t>(info.dwVolumeSerialNumber), index};
 }
 
 } // namespace
@@ -89,6 +90,73 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept {
         stat_ = other.stat_;
     }
     return *this;
+}
+
+bool PathLook::absent() const { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+PathLook lookAt(const std::string &path) {
+    PathLook look;
+    const std::wstring wide = path.empty() || isWindowsDeviceName(path) ? std::wstring() : utf8ToWide(path);
+    if (wide.empty()) {
+        look.error = ERROR_FILE_NOT_FOUND;
+        return look;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        look.error = static_cast<int>(::GetLastError());
+        return look;
+    }
+    look.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!look.directory) {
+        const RegularFile file = RegularFile::open(path);
+        if (file)
+            look.file = file.stat();
+        else
+            look.error = static_cast<int>(::GetLastError());
+    }
+    return look;
+}
+
+std::optional<std::int64_t> readableFolderDevice(const std::string &path) {
+    const std::wstring wide = utf8ToWide(path);
+    if (wide.empty())
+        return std::nullopt;
+    const HANDLE dir = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<std::int64_t> dev;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(dir, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        dev = static_cast<std::int64_t>(info.dwVolumeSerialNumber);
+    ::CloseHandle(dir);
+    return dev;
+}
+
+std::optional<std::int64_t> birthTime(const std::string &path) {
+    const RegularFile file = RegularFile::open(path);
+    FILETIME created{}, accessed{}, written{};
+    if (!file || !::GetFileTime(file.handle(), &created, &accessed, &written))
+        return std::nullopt;
+    return unixNanoseconds(created);
+}
+
+std::int64_t RegularFile::readAt(std::int64_t offset, void *data, std::size_t size) const {
+    std::size_t got = 0;
+    while (got < size) {
+        OVERLAPPED at{};
+        const auto from = static_cast<std::uint64_t>(offset) + got;
+        at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(handle_, static_cast<char *>(data) + got, ask, &n, &at))
+            return ::GetLastError() == ERROR_HANDLE_EOF ? static_cast<std::int64_t>(got) : -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return static_cast<std::int64_t>(got);
 }
 
 bool readRegularFile(const std::string &path, std::size_t maxBytes, std::vector<std::uint8_t> &out) {

@@ -1,6 +1,7 @@
 #include "rows.h"
 
 #include "duration.h"
+#include "file_identity.h"
 #include "media_kinds.h"
 #include "tags.h"
 
@@ -38,6 +39,14 @@ FileRow describeFile(const std::string &path, const FileStat &stat) {
     row.path = path;
     row.folder = parentOf(path);
     row.stat = stat;
+    if (const auto identity = identityOf(path)) {
+        row.born = identity->born;
+        row.print = identity->print;
+        if (identity->stat.size == stat.size && identity->stat.mtimeNs == stat.mtimeNs) {
+            row.stat.dev = identity->stat.dev;
+            row.stat.ino = identity->stat.ino;
+        }
+    }
     std::string name = baseName(path);
     row.ext = extensionOf(name);
     MediaKind kind = classifyName(name);
@@ -74,7 +83,7 @@ FileRow describeFile(const std::string &path, const FileStat &stat) {
 }
 
 namespace {
-constexpr int kColumns = 14;
+constexpr int kColumns = 19;
 } // namespace
 
 sql::Stmt &RowWriter::statementFor(std::size_t rows) {
@@ -82,14 +91,16 @@ sql::Stmt &RowWriter::statementFor(std::size_t rows) {
     if (st.get() && (rows == kRowsPerStatement || restRows_ == rows))
         return st;
     std::string text = "INSERT INTO media (Field1, Field2, Field3, Field4, Field5, Field6, Field7, Field8,"
-                       " Field9, FieldA, FieldB, FieldC, FieldD, bad) VALUES ";
+                       " Field9, FieldA, FieldB, FieldC, FieldD, bad, dev, ino, born, payload_size, payload_hash) VALUES ";
     for (std::size_t r = 0; r < rows; ++r)
-        text += r ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        text += r ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                  : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     text += " ON CONFLICT(FieldA) DO UPDATE SET Field1 = excluded.Field1, Field2 = excluded.Field2,"
             " Field3 = excluded.Field3, Field4 = excluded.Field4, Field5 = excluded.Field5,"
             " Field6 = excluded.Field6, Field7 = excluded.Field7, Field8 = excluded.Field8,"
             " Field9 = excluded.Field9, FieldB = excluded.FieldB, FieldC = excluded.FieldC,"
-            " FieldD = excluded.FieldD, bad = excluded.bad";
+            " FieldD = excluded.FieldD, bad = excluded.bad, dev = excluded.dev, ino = excluded.ino,"
+            " born = excluded.born, payload_size = excluded.payload_size, payload_hash = excluded.payload_hash";
     st = sql::Stmt(db_.get(), text, true);
     if (rows != kRowsPerStatement)
         restRows_ = rows;
@@ -122,6 +133,17 @@ void RowWriter::upsert(const std::vector<FileRow> &rows) {
             st.bind(at + 10, row.path).bind(at + 11, row.folder);
             st.bind(at + 12, row.stat.size).bind(at + 13, row.stat.mtimeNs);
             st.bind(at + 14, std::int64_t{row.unreadable ? 1 : 0});
+            const auto orNull = [&](int i, std::optional<std::int64_t> v) {
+                if (v)
+                    st.bind(i, *v);
+                else
+                    st.bindNull(i);
+            };
+            orNull(at + 15, row.stat.dev ? std::optional(row.stat.dev) : std::nullopt);
+            orNull(at + 16, row.stat.ino ? std::optional(row.stat.ino) : std::nullopt);
+            orNull(at + 17, row.born);
+            orNull(at + 18, row.print ? std::optional(row.print->size) : std::nullopt);
+            orNull(at + 19, row.print ? std::optional(row.print->hash) : std::nullopt);
         }
         st.run();
     }

@@ -2,6 +2,7 @@
 // (ixd.h turns rows into reply records).
 #pragma once
 
+#include "payload_print.h"
 #include "regular_file.h"
 #include "sqlite.h"
 
@@ -16,11 +17,14 @@ struct FileRow {
     std::string path, folder, ext, title, artist, album, albumArtist, length, date;
     int track = 0;
     FileStat stat;
+    std::optional<std::int64_t> born;  // birth time (file_identity.h)
+    std::optional<PayloadPrint> print; // of the payload, past the tags
     bool unreadable = false;
 };
 
-// Reads tags (TagLib / libavformat) and fills the row; untagged files get
-// their file name as title. Never throws for a bad file.
+// Reads tags (TagLib / libavformat) and the file's identity (birth time,
+// payload print) and fills the row; untagged files get their file name as
+// title. Never throws for a bad file.
 FileRow describeFile(const std::string &path, const FileStat &stat);
 
 // Inserts or updates rows by path (keeps id and the opened mark). Writer only.

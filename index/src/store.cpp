@@ -4,6 +4,7 @@
 #include "duration.h"
 #include "library_watch.h"
 #include "migrations.h"
+#include "path_text.h"
 #include "runtime.h"
 
 #include <algorithm>
@@ -421,18 +422,29 @@ std::shared_ptr<Store> Store::withFilesFolder(const std::string &folder) {
     return nullptr;
 }
 
-void Store::noteFolderAvailable(const std::string &folder, bool available) {
+void Store::noteUnavailable(const std::string &walked, std::vector<std::string> places) {
     std::lock_guard lock(unavailableMutex_);
-    const auto it = std::find(unavailable_.begin(), unavailable_.end(), folder);
-    if (available && it != unavailable_.end())
-        unavailable_.erase(it);
-    else if (!available && it == unavailable_.end())
-        unavailable_.push_back(folder);
+    std::erase_if(unavailable_, [&](const auto &entry) { return entry.first == walked || isInside(entry.first, walked); });
+    if (!places.empty())
+        unavailable_[walked] = std::move(places);
+}
+
+void Store::addUnavailable(const std::vector<std::string> &places) {
+    std::lock_guard lock(unavailableMutex_);
+    for (const auto &place : places)
+        unavailable_[place] = {place};
 }
 
 std::vector<std::string> Store::unavailableFolders() const {
-    std::lock_guard lock(unavailableMutex_);
-    return unavailable_;
+    std::vector<std::string> all;
+    {
+        std::lock_guard lock(unavailableMutex_);
+        for (const auto &[walked, places] : unavailable_)
+            all.insert(all.end(), places.begin(), places.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
 }
 
 void Store::prepareRegistry() { registry(); }

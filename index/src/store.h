@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -107,10 +108,15 @@ public:
     // starts a new index, carrying over what it can (damaged_index.h).
     void noteFailure(const Failure &f);
 
-    // Library folders the last run found missing or unreadable (a disk not
-    // mounted, no access), in the order first found; a run that reads one
-    // takes it off. Any thread.
-    void noteFolderAvailable(const std::string &folder, bool available);
+    // Folders whose rows stay because they cannot be seen now: a library
+    // folder missing or unreadable, a folder read on another device than its
+    // rows were seen on (a disk not mounted). A walk of `walked` says what it
+    // found unavailable in it (`places`, maybe none), in place of what any
+    // walk of it or of a folder in it said before; a run over single paths
+    // only adds places. Any thread.
+    void noteUnavailable(const std::string &walked, std::vector<std::string> places);
+    void addUnavailable(const std::vector<std::string> &places);
+    // Every such place, sorted, each once.
     std::vector<std::string> unavailableFolders() const;
 
     // Moved by the writer after each commit that added, changed or removed
@@ -155,7 +161,7 @@ private:
     ChangeCount changes_;
     FolderCovers folderCovers_;
     mutable std::mutex unavailableMutex_;
-    std::vector<std::string> unavailable_; // guarded by unavailableMutex_
+    std::map<std::string, std::vector<std::string>> unavailable_; // walked -> places; guarded by unavailableMutex_
     std::mutex watchMutex_;
     std::shared_ptr<LibraryWatch> watch_; // guarded by watchMutex_
 };

@@ -372,12 +372,13 @@ private slots:
         QVERIFY2(opened.ok, qPrintable(opened.describe()));
         const QStringList marked = ixd::column(opened.value, ixd::Path);
         QTEST(marked.contains(music + "/B/c.mp3"_L1), "markKept");
-        // Its lyric link stays with the row, or goes with it: the next file
-        // given that id never finds it.
+        // Its lyric link stays with its id, also when the file is gone: the
+        // file taken for it if it comes back finds it again, and no other
+        // file is ever given that id.
         QFETCH(bool, markKept);
         Reply link = lib.getInfo(dataDir, songId);
         QVERIFY2(link.ok, qPrintable(link.describe()));
-        QCOMPARE(link.value.toString(), markKept ? u"/lyrics/c.lrc"_s : QString());
+        QCOMPARE(link.value.toString(), u"/lyrics/c.lrc"_s);
         if (markKept)
             return;
         // The removed row had the highest id: a song added now still takes

@@ -4,6 +4,7 @@
 #include "mpvcontroller.h"
 #include "playlistrules.h"
 
+#include <QFileInfo>
 #include <QQuickWindow>
 
 
@@ -102,6 +103,15 @@ QCoro::Task<void> Media::_loadMedia(QString path)
 {
     setLoadedPath(path);
     setControlsShown(false);
+    // A file that cannot be reached is said so, and what played before stops.
+    const QFileInfo file(path);
+    setUnreachable(file.exists() ? QString()
+                                 : tr("Not available: %1. Its folder or disk cannot be reached now.").arg(file.fileName()));
+    if (!m_unreachable.isEmpty()) {
+        m_session.Stop();
+        setNowShowing({});
+        co_return;
+    }
 
     if (TypeFile::classify(path) == FileType::Image) {
         m_session.beginPicture();
@@ -167,6 +177,14 @@ void Media::setNowPlaying(const IDItem &item)
         return;
     m_nowPlaying = item;
     emit nowPlayingMetadChanged();
+}
+
+void Media::setUnreachable(const QString &note)
+{
+    if (m_unreachable == note)
+        return;
+    m_unreachable = note;
+    emit unreachableChanged();
 }
 
 void Media::setLoadedPath(const QString &path)

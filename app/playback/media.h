@@ -49,6 +49,9 @@ class Media : public QObject
     Q_PROPERTY(QStringList playlist READ playlist NOTIFY playlistChanged)
     Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistIndexChanged)
     Q_PROPERTY(QString loadedPath READ loadedPath NOTIFY loadedPathChanged)
+    // Set when the file last opened cannot be reached (its disk not mounted,
+    // its folder gone or unreadable): what the header says in its place.
+    Q_PROPERTY(QString unreachable READ unreachable NOTIFY unreachableChanged)
 public:
     explicit Media(QObject *parent = nullptr);
     ~Media() override;
@@ -71,6 +74,7 @@ public:
     QStringList playlist() const { return m_list.entries(); }
     int playlistIndex() const { return m_list.index(); }
     QString loadedPath() const { return m_loadedPath; }
+    QString unreachable() const { return m_unreachable; }
 
     // Plain values.
     bool listMode() const { return m_list.listMode(); }
@@ -124,6 +128,7 @@ signals:
     void playlistChanged();
     void playlistIndexChanged();
     void loadedPathChanged();
+    void unreachableChanged();
 
 private:
     void open(const QString &path);
@@ -131,6 +136,7 @@ private:
     void setControlsShown(bool shown);
     void setNowPlaying(const IDItem &item);
     void setLoadedPath(const QString &path);
+    void setUnreachable(const QString &note);
 
     Playlist m_list;
     PlayerSession m_session;
@@ -139,6 +145,7 @@ private:
     IDItem m_nowPlaying = blanko();
     bool m_holdPaused = false;
     QString m_loadedPath;
+    QString m_unreachable;
     // Counts the media files opened: a record awaited for an older one is
     // dropped once a newer one has started.
     quint64 m_mediaLoads = 0;

@@ -3,17 +3,33 @@ import Vorlane
 
 // The header's lyric line: the current line of the lyric, scaled to fit;
 // without one (no lyric, no current line, a blank line) the artist and the
-// title of the item now playing.
+// title of the item now playing; in place of both, the note that the file
+// opened cannot be reached.
 Item {
     id: linePlayer
 
-    readonly property bool showsLine: LyricPlayer.currentText.length > 0
+    readonly property bool showsNote: Media.unreachable.length > 0
+    readonly property bool showsLine: !showsNote && LyricPlayer.currentText.length > 0
 
     implicitWidth: 400
     implicitHeight: 100
 
+    Text {
+        objectName: "lineUnreachable"
+        visible: linePlayer.showsNote
+        width: linePlayer.width
+        height: 100
+        text: Media.unreachable
+        color: "white"
+        font.family: "Jost"
+        font.weight: Font.Bold
+        font.pixelSize: 20
+        wrapMode: Text.WordWrap
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
     Column {
-        visible: !linePlayer.showsLine
+        visible: !linePlayer.showsLine && !linePlayer.showsNote
         width: linePlayer.width
         Item { width: 1; height: 10 }
         Text {

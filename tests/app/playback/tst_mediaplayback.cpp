@@ -25,6 +25,7 @@ private slots:
     void loadMediaAfterListStopsAdvancing();
     void volumeBeyondRangePassedOn();
     void metadata();
+    void unreachableFileSaysSo();
 
 private:
     // A controller that plays without devices.
@@ -218,6 +219,37 @@ void TestMediaPlayback::metadata()
     media->loadMedia(m_b);
     QTRY_COMPARE(calls, QStringList{"request:" + m_b});
     QCOMPARE(media->NowPlayingMetad().ixd.title, "A");
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+}
+
+// A file whose disk or folder cannot be reached (a card of a disk not
+// mounted) is said so, stops what played and asks for no record; the next
+// file that can be reached takes the note away.
+void TestMediaPlayback::unreachableFileSaysSo()
+{
+    auto media = makeMedia();
+    QStringList requested;
+    media->RequestMetadata = [&](QString path) -> QCoro::Task<IDItem> {
+        requested << path;
+        IXD ixd;
+        ixd.path = path;
+        co_return IDItem::fromIXD(ixd);
+    };
+    media->loadMedia(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+
+    QSignalSpy notes(media.get(), &Media::unreachableChanged);
+    const QString away = m_dir.filePath("unmounted/gone.mp3");
+    media->loadMedia(away);
+    QCOMPARE(notes.count(), 1);
+    QVERIFY2(media->unreachable().contains("gone.mp3"), qPrintable(media->unreachable()));
+    QVERIFY(media->PlayerVideoView().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(!requested.contains(away));
+
+    media->loadMedia(m_b);
+    QCOMPARE(notes.count(), 2);
+    QVERIFY(media->unreachable().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
 }
 

@@ -4,9 +4,6 @@
 #include "store.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -102,15 +99,6 @@ std::optional<std::string> optionalText(const sql::Stmt &st, int col) {
     return st.text(col);
 }
 
-std::string localStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 // Whether the file at `path` is known to be gone: its folder can be read
 // and the file is not in it. A file on a folder that cannot be read now (a
 // disk not mounted, no access) is not known to be gone.
@@ -137,11 +125,6 @@ void idsAbove(sql::Db &db, const Salvage &salvage) {
     sql::Stmt set(db.get(), "INSERT INTO sqlite_sequence (name, seq) VALUES ('media', ?1)");
     set.bind(1, highest);
     set.run();
-}
-
-bool anyExists(const std::string &base) {
-    std::error_code ec;
-    return fs::exists(base, ec) || fs::exists(base + "-wal", ec) || fs::exists(base + "-shm", ec);
 }
 
 } // namespace
@@ -180,22 +163,6 @@ Salvage salvageIndex(const std::string &dbPath) {
         // Not even opened: nothing to carry over.
     }
     return out;
-}
-
-std::string setAsideDamaged(const std::string &dbPath) {
-    const std::string stamped = dbPath + ".damaged-" + localStamp();
-    std::string aside = stamped;
-    for (int n = 2; anyExists(aside); ++n)
-        aside = stamped + "-" + std::to_string(n);
-    if (std::rename(dbPath.c_str(), aside.c_str()) != 0) {
-        const int err = errno;
-        throw Failure("io",
-                      "cannot move the damaged index " + dbPath + " aside: " + std::generic_category().message(err),
-                      Value(std::int64_t{err}));
-    }
-    for (const char *suffix : {"-wal", "-shm"})
-        std::rename((dbPath + suffix).c_str(), (aside + suffix).c_str()); // absent when none was left
-    return aside;
 }
 
 CarriedOver carryOver(sql::Db &db, const Salvage &salvage) {

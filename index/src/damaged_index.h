@@ -1,7 +1,8 @@
 // What is done with an index file that SQLite finds damaged (not a database,
 // or pages that do not parse): what can still be read of the user's own
-// doing is salvaged, the file is set aside (kept, never deleted) and a new
-// index is started, into which the salvage is carried over.
+// doing is salvaged, a new index is built with the salvage carried over,
+// and only then is the damaged file set aside (kept, never deleted) and the
+// new one put in its place (index_replacement.h).
 //
 // What is carried over: the opened mark (FieldE) and the text slot (the
 // lyric link) of each row, by path. Everything else is read again from the
@@ -48,12 +49,6 @@ struct Salvage {
 // `dbPath`, row by row: a row (or a run of rows on a damaged page) that
 // fails to read is passed over. Never throws.
 Salvage salvageIndex(const std::string &dbPath);
-
-// Renames the index file and its -wal and -shm to "<dbPath>.damaged-<local
-// time YYYYMMDD-HHMMSS>" (a counter added when that name is taken) and
-// returns the new name of the index file. Throws Failure("io") when the
-// index file cannot be moved.
-std::string setAsideDamaged(const std::string &dbPath);
 
 // Inserts the salvaged rows whose files are not known to be gone (see above) and their
 // text slots, and the slots not tied to a row (ids below 1), in one

@@ -1,6 +1,8 @@
 #include "store.h"
 
+#include "crash_point.h"
 #include "damaged_index.h"
+#include "index_replacement.h"
 #include "duration.h"
 #include "library_watch.h"
 #include "migrations.h"
@@ -103,18 +105,20 @@ void useWriteAheadLog(sql::Db &db) {
     });
 }
 
-// Brings the schema to the latest version. Several processes may open a new
-// index at once: the version is read again inside the write transaction,
+// Brings the schema to the latest version, one transaction per migration:
+// a process that dies between two leaves an index of the layout before the
+// next, which the next opening takes up. Several processes may open a new
+// index at once: the version is read again inside each write transaction,
 // which only one of them holds at a time, so each migration runs once.
 void migrate(sql::Db &db) {
     if (userVersion(db) >= latestVersion())
         return;
-    whileBusy([&] {
-        sql::Transaction tx(db);
-        const int current = userVersion(db);
-        for (const auto &m : migrations::all) {
-            if (m.version <= current)
-                continue;
+    for (const auto &m : migrations::all) {
+        bool ran = false;
+        whileBusy([&] {
+            sql::Transaction tx(db);
+            if (userVersion(db) >= m.version)
+                return;
             try {
                 if (canRun(m))
                     db.exec(m.sql);
@@ -122,9 +126,13 @@ void migrate(sql::Db &db) {
                 throw Failure("migration", std::string("migration ") + m.name + " failed: " + f.what(), f.details());
             }
             db.exec("PRAGMA user_version = " + std::to_string(m.version));
-        }
-        tx.commit();
-    });
+            crashPoint("migrate", m.version, "before-commit");
+            tx.commit();
+            ran = true;
+        });
+        if (ran)
+            crashPoint("migrate", m.version, "after-commit");
+    }
 }
 
 } // namespace
@@ -175,6 +183,8 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
 
 void Store::openDatabase() {
     try {
+        if (!finishReplacement())
+            return;
         openForWriting();
         return;
     } catch (const Failure &f) {
@@ -188,6 +198,41 @@ void Store::openDatabase() {
         writeDb_ = sql::Db();
         openForReading(f.what());
     }
+}
+
+// Opening: a replacement that a process began and did not end (it died, or
+// a rename failed) left its complete new index ready beside the index file;
+// it is put in place now. The old file is set aside only by the index's one
+// user; with another process using it, it stays, read here, and no write
+// goes to a file that is about to be set aside. Returns false then.
+bool Store::finishReplacement() {
+    const std::string ready = replacement::findReady(dbPath());
+    if (ready.empty())
+        return true;
+    std::error_code ec;
+    const bool exclusive = lock_.tryExclusive();
+    if (!exclusive && fs::exists(dbPath(), ec)) {
+        keepDamaged("a replacement of the index was interrupted");
+        return false;
+    }
+    // Without the exclusive lock only when the index file is gone: nobody
+    // can have it open, and the rename in happens once (a second one finds
+    // the ready file gone).
+    std::string aside;
+    try {
+        aside = replacement::putInPlace(dbPath(), ready);
+    } catch (const Failure &) {
+        if (exclusive)
+            lock_.share();
+        if (!fs::exists(ready, ec) && fs::exists(dbPath(), ec))
+            return true; // another opening put it in place first
+        throw;
+    }
+    if (exclusive)
+        lock_.share();
+    std::fprintf(stderr, "utils: finished replacing the damaged index %s%s\n", dbPath().c_str(),
+                 aside.empty() ? "" : (" (moved it to " + aside + ")").c_str());
+    return true;
 }
 
 void Store::openForWriting() {
@@ -275,9 +320,13 @@ sql::Db &Store::writeDb() {
     return writeDb_;
 }
 
-// Writer thread, or opening. Salvages what it can, closes every connection
-// to the damaged file (borrowed readers finish on it and are then closed),
-// moves it aside and starts a new index with the salvage.
+// Writer thread, or opening. Salvages what it can into a new index built
+// beside the damaged one, closes every connection to the damaged file
+// (borrowed readers finish on it and are then closed), and only then sets
+// it aside and puts the new one in its place (index_replacement.h): a
+// process that dies at any step leaves either the damaged file with its
+// salvage still to be made, or a complete new index that the next opening
+// puts in place.
 void Store::replaceDamaged(const std::string &found) {
     if (!lock_.tryExclusive()) {
         keepDamaged(found);
@@ -287,36 +336,17 @@ void Store::replaceDamaged(const std::string &found) {
         IndexLock &lock;
         ~Shared() { lock.share(); }
     } backToShared{lock_};
-    Salvage salvage = salvageIndex(dbPath());
+    crashPoint("replace.begin");
+    std::string outcome = "finished a replacement made earlier";
+    std::string ready = replacement::findReady(dbPath()); // made from this same file: never thrown away
+    if (ready.empty()) {
+        ready = buildReplacement(outcome);
+    }
     {
         std::lock_guard lock(writerMutex_);
         writeDb_ = sql::Db();
     }
-    const std::string aside = setAsideDamaged(dbPath());
-    // The new index is made under another name with the salvage in it, and
-    // only then takes the index's name: a reader never opens it empty.
-    const std::string fresh = dbPath() + ".new";
-    for (const char *suffix : {"", "-wal", "-shm"})
-        std::remove((fresh + suffix).c_str());
-    std::string outcome = "nothing of it could be read";
-    {
-        sql::Db db = openWriter(fresh);
-        if (salvage.schemaRead) {
-            try {
-                CarriedOver carried = carryOver(db, salvage);
-                outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
-                          std::to_string(carried.slots) + " text links";
-            } catch (const Failure &f) {
-                outcome = std::string("carried nothing over: ") + f.what();
-            }
-        }
-        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    } // closed: its write-ahead log is folded in and removed
-    if (std::rename(fresh.c_str(), dbPath().c_str()) != 0) {
-        const int err = errno;
-        throw Failure("io", "cannot put the new index in place of " + dbPath() + ": " + std::generic_category().message(err),
-                      Value(std::int64_t{err}));
-    }
+    const std::string aside = replacement::putInPlace(dbPath(), ready);
     openForWriting();
     // Only now, with the new file in place: a reader that takes the new
     // generation opens the new file. (Bumped before the move, a reader could
@@ -328,13 +358,40 @@ void Store::replaceDamaged(const std::string &found) {
         ++generation_;
         idle_.clear();
     }
-    if (salvage.unreadable > 0)
-        outcome += " (" + std::to_string(salvage.unreadable) + " damaged stretches passed over)";
+    crashPoint("replace.in-use");
     std::string what = found; // one line
     std::replace(what.begin(), what.end(), '\n', ' ');
     std::fprintf(stderr, "utils: the index %s is damaged (%s); moved it to %s and started a new one; %s\n",
-                 dbPath().c_str(), what.c_str(), aside.c_str(), outcome.c_str());
+                 dbPath().c_str(), what.c_str(), aside.empty() ? "(gone already)" : aside.c_str(), outcome.c_str());
     changes_.bump(); // every page shows something else now
+}
+
+// Builds the new index with what can be salvaged of the damaged one, under
+// another name, and marks it ready; says what came over in `outcome`.
+std::string Store::buildReplacement(std::string &outcome) {
+    const Salvage salvage = salvageIndex(dbPath());
+    crashPoint("replace.salvaged");
+    const std::string building = replacement::startBuilding(dbPath());
+    outcome = "nothing of it could be read";
+    {
+        sql::Db db = openWriter(building);
+        if (salvage.schemaRead) {
+            try {
+                CarriedOver carried = carryOver(db, salvage);
+                outcome = "carried over " + std::to_string(carried.marks) + " opened marks and " +
+                          std::to_string(carried.slots) + " text links";
+            } catch (const Failure &f) {
+                outcome = std::string("carried nothing over: ") + f.what();
+            }
+        }
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } // closed: its write-ahead log is folded in and removed
+    if (salvage.unreadable > 0)
+        outcome += " (" + std::to_string(salvage.unreadable) + " damaged stretches passed over)";
+    crashPoint("replace.built");
+    const std::string ready = replacement::markReady(dbPath());
+    crashPoint("replace.ready");
+    return ready;
 }
 
 // Another process has the damaged index open: moving the file would leave

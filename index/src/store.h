@@ -10,7 +10,9 @@
 // index started (damaged_index.h) -- at opening, or later by the writer when
 // a call reports the damage (noteFailure) -- by a process that is the only
 // one with the index open (index_lock.h); with another one using it, the
-// damaged index stays as it is, read-only here, and the status says so.
+// damaged index stays as it is, read-only here, and the status says so. The
+// new index is complete before the damaged one is moved, and an opening
+// finishes a replacement that a process died in (index_replacement.h).
 //
 // Threads: Store::open from any thread. writeDb() only on the writer thread
 // (and during open, before the store is published); the writer also rebuilds
@@ -138,7 +140,9 @@ private:
     sql::Db openWriter(const std::string &path);
     void openForReading(const std::string &why);
     sql::Db openReader() const;
+    bool finishReplacement();
     void replaceDamaged(const std::string &found);
+    std::string buildReplacement(std::string &outcome);
     void keepDamaged(const std::string &found);
     void markReadOnly(std::string note);
     void rebuildIfDamaged();

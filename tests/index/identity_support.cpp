@@ -290,9 +290,11 @@ ThreeSongs::ThreeSongs(const QString &r, const QByteArray &flac)
     : root(r), music(r + "/music"_L1), other(r + "/other"_L1), data(r + "/data"_L1), b(flac) {}
 
 bool ThreeSongs::load() {
-    WithoutDacOverride asUser; // the threads the first call starts inherit it
+    // The threads the first calls start inherit it: the readers' with the
+    // status, the writer's with a list run of no file.
+    WithoutDacOverride asUser;
     lib = std::make_unique<UtilsClient>();
-    return lib->isLoaded() && lib->status(data, kBound).ok;
+    return lib->isLoaded() && lib->status(data, kBound).ok && lib->indexFromList(data, root, {}, kBound).ok;
 }
 
 bool ThreeSongs::start() {

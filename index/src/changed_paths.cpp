@@ -95,6 +95,7 @@ FolderChanges planChangedPaths(sql::Db &db, const std::vector<std::string> &path
             files.away(under.text(1), under.i64(0), under.i64(2), top, out);
         under.reset();
     }
+    out.unavailable.insert(out.unavailable.end(), files.elsewhere().begin(), files.elsewhere().end());
     // A file can be reported on its own and inside a folder walked.
     std::sort(out.todo.begin(), out.todo.end(), [](const Candidate &a, const Candidate &b) { return a.path < b.path; });
     out.todo.erase(std::unique(out.todo.begin(), out.todo.end(),

@@ -28,6 +28,8 @@ public:
     void compare(const std::string &path, const std::string &top, FolderChanges &out);
     // A known row whose path is no longer a file: to `gone` or `vanished`.
     void away(const std::string &path, std::int64_t id, std::int64_t dev, const std::string &top, FolderChanges &out);
+    // Folders found on another device than the rows under them (file_identity.h).
+    const std::set<std::string> &elsewhere() const { return proof_.elsewhere(); }
 
 private:
     sql::Stmt known_;

@@ -52,8 +52,11 @@ bool GoneProof::provenGone(const std::string &path, std::int64_t dev, const std:
         if (cut == std::string::npos || cut < top.size())
             return false; // climbed past the library folder: no proof
         folder.resize(cut == 0 ? 1 : cut);
-        if (const auto device = folderDevice(folder))
+        if (const auto device = folderDevice(folder)) {
+            if (*device != dev)
+                elsewhere_.insert(folder);
             return *device == dev;
+        }
         if (folder == top || !lookAt(folder).absent())
             return false; // the library folder is not there, or a folder not to be read now
     }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace vorlane {
@@ -56,10 +57,14 @@ FileIdentity identityFromRow(const sql::Stmt &st, int col);
 class GoneProof {
 public:
     bool provenGone(const std::string &path, std::int64_t dev, const std::string &top);
+    // The folders that proved nothing for being on another device than the
+    // files last seen below them (a disk not mounted): unavailable places.
+    const std::set<std::string> &elsewhere() const { return elsewhere_; }
 
 private:
     std::optional<std::int64_t> folderDevice(const std::string &folder);
     std::map<std::string, std::optional<std::int64_t>> folders_; // readable folder -> device; none: unreadable
+    std::set<std::string> elsewhere_;
 };
 
 } // namespace vorlane

@@ -270,6 +270,7 @@ private:
                 all.gone.push_back(row->id);
             }
         }
+        away.insert(proof.elsewhere().begin(), proof.elsewhere().end());
         all.unavailable.assign(away.begin(), away.end());
         std::sort(all.unavailable.begin(), all.unavailable.end());
     }

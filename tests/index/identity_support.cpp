@@ -315,7 +315,8 @@ bool ThreeSongs::start() {
            state() == unchanged();
 }
 
-bool ThreeSongs::watch() { return lib->waitChanges(data, {music, other}, 0, kBound).ok; }
+// Behind the count (-1): answered at once, once the folders are watched.
+bool ThreeSongs::watch() { return lib->waitChanges(data, {music, other}, -1, kBound).ok; }
 
 bool ThreeSongs::settle() { return watchSettled(*lib, data, other, u"settled-%1.mp3"_s.arg(++settled_)); }
 

@@ -146,7 +146,7 @@ QString FuzzWorld::writeSong(File &f, bool throughTemporary) {
 void FuzzWorld::forget(std::size_t index) {
     const File &f = files_[index];
     if (f.id >= 0)
-        retired_.push_back(Retired{f.id, f.seenAt, f.opened, f.link});
+        retired_.push_back(Retired{f.id, f.seenAt, f.opened, f.link, f.song});
     files_.erase(files_.begin() + std::ptrdiff_t(index));
 }
 
@@ -321,9 +321,13 @@ QString FuzzWorld::lockFolder() {
 }
 
 QString FuzzWorld::unlockFolder() {
-    if (locked_.isEmpty())
+    // Only a folder that is there now (not on a disk unmounted meanwhile).
+    QStringList all;
+    for (const QString &folder : std::as_const(locked_))
+        if (QFileInfo::exists(folder))
+            all << folder;
+    if (all.isEmpty())
         return {};
-    QStringList all(locked_.cbegin(), locked_.cend());
     all.sort();
     const QString folder = all[std::uniform_int_distribution<qsizetype>(0, all.size() - 1)(random_)];
     if (::chmod(folder.toLocal8Bit().constData(), 0755) != 0)
@@ -391,8 +395,12 @@ QString FuzzWorld::open() {
     const qint64 id = ixd::field(r.value, ixd::Id).toLongLong();
     if (f->id >= 0 && id != f->id)
         return u"FAIL: opening %1 gave id %2"_s.arg(describe(*f)).arg(id);
-    if (f->id < 0 && (seen_.contains(id) || gone_.contains(id)))
+    if (f->id < 0 && id == departedFor(*f, false)) {
+        departedFor(*f, true);
+        gone_.remove(id);
+    } else if (f->id < 0 && (seen_.contains(id) || gone_.contains(id))) {
         return u"FAIL: opening the new %1 gave the used id %2"_s.arg(describe(*f)).arg(id);
+    }
     f->id = id;
     seen_ << id;
     f->opened = true;

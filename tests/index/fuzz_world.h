@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -58,7 +59,21 @@ private:
         QString seenAt;
         bool opened;
         QString link;
+        identity::Mp3 song;
     };
+    struct Departed {       // a gone row, kept by who its file was
+        qint64 id;
+        bool opened;
+        QString link;
+    };
+    using Payload = std::pair<quint32, int>; // the audio: what tags leave alone
+    static Payload payloadOf(const identity::Mp3 &song) { return {song.stamp, song.frames}; }
+    // The rows gone in this check: each passes its id to the one newer copy
+    // of its payload, or departs.
+    void settleGone(const std::vector<Retired> &gone);
+    // The id a file seen for the first time may take over: the one
+    // departed row of its payload (-1 when none); taken out when `take`.
+    qint64 departedFor(File &f, bool take);
 
     // Operations; each returns what it did ("" when it found nothing to do).
     QString add();
@@ -105,6 +120,7 @@ private:
     std::unique_ptr<UtilsClient> lib_;
     std::vector<File> files_;
     std::vector<Retired> retired_;
+    std::map<Payload, std::vector<Departed>> departed_;
     QSet<qint64> seen_, gone_;
     int nextKey_ = 1, settled_ = 0;
     bool needWalk_ = false;   // the step changed what no watch sees: it ends with a walk

@@ -118,6 +118,18 @@ QString FuzzWorld::check(bool walked) {
             where[row.id] = row.path;
         }
     }
+    // The rows of deleted files that went since the last check.
+    std::vector<Retired> wentNow;
+    for (auto it = retired_.begin(); it != retired_.end();) {
+        if (rows.value(it->seenAt, -1) != it->id) {
+            wentNow.push_back(*it);
+            it = retired_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    settleGone(wentNow);
+
     QSet<QString> accounted;
     QMap<qint64, std::pair<bool, QString>> expected; // id -> opened, link
     for (File &f : files_) {
@@ -128,8 +140,12 @@ QString FuzzWorld::check(bool walked) {
                 return u"FAIL: no row for %1"_s.arg(describe(f));
             if (f.id >= 0 && id != f.id)
                 return u"FAIL: %1 has id %2"_s.arg(describe(f)).arg(id);
-            if (f.id < 0 && (seen_.contains(id) || gone_.contains(id)))
+            if (f.id < 0 && id == departedFor(f, false)) { // the file is back
+                departedFor(f, true);
+                gone_.remove(id);
+            } else if (f.id < 0 && (seen_.contains(id) || gone_.contains(id))) {
                 return u"FAIL: the new %1 took the used id %2"_s.arg(describe(f)).arg(id);
+            }
             f.id = id;
             f.seenAt = f.path;
         } else if (f.id >= 0 && rows.value(f.seenAt, -1) != f.id) {
@@ -142,20 +158,17 @@ QString FuzzWorld::check(bool walked) {
         }
     }
     // A deleted file's row may stay until a walk that could see its folder.
-    for (auto it = retired_.begin(); it != retired_.end();) {
-        if (rows.value(it->seenAt, -1) == it->id) {
-            if (walked && visible(QFileInfo(it->seenAt).path()))
-                return u"FAIL: the row of a deleted file (id %1) is still at %2 after a walk"_s.arg(it->id).arg(rel(it->seenAt));
-            accounted << it->seenAt;
-            expected[it->id] = {it->opened, it->link};
-            ++it;
-        } else {
-            if (const QString link = linkOf(*lib_, data_, it->id); !link.isEmpty())
-                return u"FAIL: the link of deleted id %1 outlived its row: %2"_s.arg(it->id).arg(link);
-            gone_ << it->id;
-            it = retired_.erase(it);
-        }
+    for (const Retired &r : retired_) {
+        if (walked && visible(QFileInfo(r.seenAt).path()))
+            return u"FAIL: the row of a deleted file (id %1) is still at %2 after a walk"_s.arg(r.id).arg(rel(r.seenAt));
+        accounted << r.seenAt;
+        expected[r.id] = {r.opened, r.link};
     }
+    // A gone row's link stays with its id, for the file if it comes back.
+    for (const auto &[payload, rowsGone] : departed_)
+        for (const Departed &d : rowsGone)
+            if (const QString link = linkOf(*lib_, data_, d.id); link != d.link)
+                return u"FAIL: gone id %1 has the link \"%2\", not \"%3\""_s.arg(d.id).arg(link, d.link);
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
         if (!accounted.contains(it.key()))
             return u"FAIL: a row for no file: %1 (id %2)"_s.arg(rel(it.key())).arg(it.value());
@@ -172,4 +185,51 @@ QString FuzzWorld::check(bool walked) {
         if (!expected.contains(id) && where.contains(id))
             return u"FAIL: id %1 is marked opened, never opened"_s.arg(id);
     return {};
+}
+
+void FuzzWorld::settleGone(const std::vector<Retired> &gone) {
+    QSet<qint64> goneIds;
+    for (const Retired &r : gone)
+        goneIds << r.id;
+    for (const Retired &r : gone) {
+        gone_ << r.id;
+        // Every other row with this payload: files seen, and deleted files
+        // whose rows are still there.
+        std::vector<File *> heirs;
+        int others = 0;
+        for (File &f : files_) {
+            if (f.id >= 0 && f.id != r.id && !goneIds.contains(f.id) && payloadOf(f.song) == payloadOf(r.song)) {
+                heirs.push_back(&f);
+                ++others;
+            }
+        }
+        for (const Retired &still : retired_)
+            if (payloadOf(still.song) == payloadOf(r.song))
+                ++others;
+        if (others == 1 && heirs.size() == 1 && heirs.front()->id > r.id) {
+            File &heir = *heirs.front();
+            gone_ << heir.id;
+            gone_.remove(r.id);
+            heir.id = r.id;
+            heir.opened = heir.opened || r.opened;
+            if (!r.link.isEmpty())
+                heir.link = r.link;
+        } else {
+            departed_[payloadOf(r.song)].push_back(Departed{r.id, r.opened, r.link});
+        }
+    }
+}
+
+qint64 FuzzWorld::departedFor(File &f, bool take) {
+    auto it = departed_.find(payloadOf(f.song));
+    if (it == departed_.end() || it->second.size() != 1)
+        return -1;
+    const Departed d = it->second.front();
+    if (take) {
+        departed_.erase(it);
+        f.opened = f.opened || d.opened;
+        if (!d.link.isEmpty())
+            f.link = d.link;
+    }
+    return d.id;
 }

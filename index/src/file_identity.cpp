@@ -10,7 +10,7 @@ std::optional<FileIdentity> identityOf(const std::string &path) {
         return std::nullopt;
     FileIdentity id;
     id.stat = file.stat();
-    id.born = birthTime(path);
+    id.born = file.birthTime();
     id.print = payloadPrint(file);
     return id;
 }

@@ -126,15 +126,21 @@ std::optional<PayloadPrint> payloadPrint(const RegularFile &file) {
     const std::int64_t from = payload.from + (length - span) / 2;
     if (span > 0 && !readExact(file, from, bytes.data(), bytes.size()))
         return std::nullopt;
-    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
-    for (unsigned char b : bytes) {
-        hash ^= b;
-        hash *= 0x100000001b3ull;
+    // Eight bytes at a step, each folded in and multiplied through (FNV's
+    // prime), then the tail and the length, then a final mix.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * kPrime;
+        hash ^= hash >> 29;
     }
-    for (int shift = 0; shift < 64; shift += 8) { // the length too
-        hash ^= (static_cast<std::uint64_t>(length) >> shift) & 0xFF;
-        hash *= 0x100000001b3ull;
-    }
+    for (; at < bytes.size(); ++at)
+        hash = (hash ^ bytes[at]) * kPrime;
+    hash = (hash ^ static_cast<std::uint64_t>(length)) * kPrime;
+    hash ^= hash >> 32;
     return PayloadPrint{length, static_cast<std::int64_t>(hash)};
 }
 

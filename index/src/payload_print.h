@@ -7,8 +7,9 @@
 // the start and ID3v1 / APEv2 tags at the end (MP3 and others), FLAC's
 // metadata blocks, the `mdat` box of MP4 and its kin, the `data` chunk of
 // RIFF (WAV). Any other file is its payload whole. The print is the
-// payload's length and a 64-bit FNV-1a hash of kSpan bytes from its middle
-// (the whole payload when shorter): a few small reads, never the whole file.
+// payload's length and a 64-bit hash (FNV's multiply, a word at a time) of
+// kPayloadSpan bytes from its middle (the whole payload when shorter): a few
+// small reads, never the whole file.
 //
 // Thread: any.
 #pragma once

@@ -47,15 +47,21 @@ std::optional<std::int64_t> readableFolderDevice(const std::string &path) {
     return dev;
 }
 
-std::optional<std::int64_t> birthTime(const std::string &path) {
+namespace {
+std::optional<std::int64_t> statxBirth(int dirFd, const char *path, int flags) {
     struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+    if (::statx(dirFd, path, flags, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
         return std::nullopt;
     const std::int64_t ns = static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
     if (ns == 0) // kept as none
         return std::nullopt;
     return ns;
 }
+} // namespace
+
+std::optional<std::int64_t> birthTime(const std::string &path) { return statxBirth(AT_FDCWD, path.c_str(), 0); }
+
+std::optional<std::int64_t> RegularFile::birthTime() const { return statxBirth(fd_, "", AT_EMPTY_PATH); }
 
 std::optional<FileStat> statFile(const std::string &path) {
     struct stat st {};

@@ -86,6 +86,8 @@ public:
     // Reads up to `size` bytes at `offset` without moving any position;
     // returns the bytes read (fewer at the end), or -1 on an error.
     std::int64_t readAt(std::int64_t offset, void *data, std::size_t size) const;
+    // Its birth time (see birthTime()).
+    std::optional<std::int64_t> birthTime() const;
 #ifdef _WIN32
     explicit operator bool() const { return handle_ != nullptr; }
     // The file's handle (a HANDLE), opened for reading.

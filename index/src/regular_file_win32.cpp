@@ -135,8 +135,12 @@ std::optional<std::int64_t> readableFolderDevice(const std::string &path) {
 
 std::optional<std::int64_t> birthTime(const std::string &path) {
     const RegularFile file = RegularFile::open(path);
+    return file ? file.birthTime() : std::nullopt;
+}
+
+std::optional<std::int64_t> RegularFile::birthTime() const {
     FILETIME created{}, accessed{}, written{};
-    if (!file || !::GetFileTime(file.handle(), &created, &accessed, &written))
+    if (!::GetFileTime(handle_, &created, &accessed, &written))
         return std::nullopt;
     return unixNanoseconds(created);
 }

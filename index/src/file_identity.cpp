@@ -26,6 +26,22 @@ bool sameInode(const FileIdentity &a, const FileIdentity &b) {
 
 bool samePayload(const FileIdentity &a, const FileIdentity &b) { return a.print && b.print && *a.print == *b.print; }
 
+void OneMatch::add(std::int64_t key, const FileIdentity &was) {
+    if (sameInode(was, now_)) {
+        ++byInode_;
+        inode_ = key;
+    } else if (samePayload(was, now_)) {
+        ++byPayload_;
+        payload_ = key;
+    }
+}
+
+std::optional<std::int64_t> OneMatch::which() const {
+    if (byInode_ > 0)
+        return byInode_ == 1 ? std::optional(inode_) : std::nullopt;
+    return byPayload_ == 1 ? std::optional(payload_) : std::nullopt;
+}
+
 FileIdentity identityFromRow(const sql::Stmt &st, int col) {
     FileIdentity id;
     id.stat = FileStat{st.i64(col), st.i64(col + 1), st.i64(col + 2), st.i64(col + 3)};

@@ -41,6 +41,21 @@ bool sameInode(const FileIdentity &a, const FileIdentity &b);
 // The same payload print (both known).
 bool samePayload(const FileIdentity &a, const FileIdentity &b);
 
+// Which of several earlier looks `now` is: the one with the same inode
+// (sameInode), else the one with the same payload; none when that one is
+// not alone. Feed it each candidate with add(); take the answer with which().
+class OneMatch {
+public:
+    explicit OneMatch(const FileIdentity &now) : now_(now) {}
+    void add(std::int64_t key, const FileIdentity &was);
+    std::optional<std::int64_t> which() const;
+
+private:
+    const FileIdentity &now_;
+    int byInode_ = 0, byPayload_ = 0;
+    std::int64_t inode_ = 0, payload_ = 0;
+};
+
 // Columns of a media or departed row that make its identity, in this order.
 inline constexpr const char *kIdentityColumns = "FieldC, FieldD, dev, ino, born, payload_size, payload_hash";
 inline constexpr const char *kDepartedIdentityColumns = "0, 0, dev, ino, born, payload_size, payload_hash";

@@ -30,26 +30,25 @@ bool adoptDeparted(sql::Db &db, const std::string &path, const FileIdentity &now
                                  " FROM departed WHERE (ino = ?1 AND dev = ?2) OR (payload_hash = ?3 AND payload_size = ?4)");
     find.bind(1, now.stat.ino).bind(2, now.stat.dev);
     find.bind(3, now.print ? now.print->hash : 0).bind(4, now.print ? now.print->size : -1);
-    std::optional<std::pair<std::int64_t, std::optional<std::int64_t>>> match;
-    int matches = 0;
+    OneMatch match(now);
+    std::map<std::int64_t, std::optional<std::int64_t>> opened; // id -> its mark
     while (find.step()) {
-        const FileIdentity was = identityFromRow(find, 2);
-        if (sameInode(was, now) || samePayload(was, now)) {
-            ++matches;
-            match.emplace(find.i64(0), find.isNull(1) ? std::nullopt : std::optional(find.i64(1)));
-        }
+        match.add(find.i64(0), identityFromRow(find, 2));
+        opened[find.i64(0)] = find.isNull(1) ? std::nullopt : std::optional(find.i64(1));
     }
-    if (matches != 1)
+    const auto id = match.which();
+    if (!id)
         return false;
+    const std::optional<std::int64_t> mark = opened[*id];
     sql::Stmt back(db.get(), "INSERT INTO media (id, FieldA, FieldE) VALUES (?1, ?2, ?3)");
-    back.bind(1, match->first).bind(2, path);
-    if (match->second)
-        back.bind(3, *match->second);
+    back.bind(1, *id).bind(2, path);
+    if (mark)
+        back.bind(3, *mark);
     else
         back.bindNull(3);
     back.run();
     sql::Stmt gone(db.get(), "DELETE FROM departed WHERE id = ?1");
-    gone.bind(1, match->first);
+    gone.bind(1, *id);
     gone.run();
     return true;
 }
@@ -151,18 +150,18 @@ void FileMoves::takeOver(sql::Db &db, const std::vector<FileRow> &rows, std::vec
             continue;
         }
         const FileIdentity now{row.stat, row.born, row.print};
-        std::optional<std::size_t> match;
-        int matches = 0;
+        OneMatch match(now);
+        bool any = false;
         for (std::size_t k = 0; k < old_.size(); ++k) {
-            if (!old_[k].taken && (samePayload(old_[k].identity, now) || sameInode(old_[k].identity, now))) {
-                ++matches;
-                match = k;
+            if (!old_[k].taken) {
+                match.add(static_cast<std::int64_t>(k), old_[k].identity);
+                any = any || sameInode(old_[k].identity, now) || samePayload(old_[k].identity, now);
             }
         }
-        if (matches == 1) {
-            setPath(db, old_[*match].id, row.path);
-            take(*match, gone);
-        } else if (matches == 0 && anyDeparted_) {
+        if (const auto k = match.which()) {
+            setPath(db, old_[static_cast<std::size_t>(*k)].id, row.path);
+            take(static_cast<std::size_t>(*k), gone);
+        } else if (!any && anyDeparted_) {
             adoptDeparted(db, row.path, now);
         }
     }
@@ -173,21 +172,21 @@ bool FileMoves::adopt(sql::Db &db, const std::string &path, const FileIdentity &
                                  " FROM media WHERE (ino = ?1 AND dev = ?2) OR (payload_hash = ?3 AND payload_size = ?4)");
     find.bind(1, now.stat.ino).bind(2, now.stat.dev);
     find.bind(3, now.print ? now.print->hash : 0).bind(4, now.print ? now.print->size : -1);
-    std::optional<std::int64_t> match;
-    int matches = 0;
+    OneMatch match(now);
+    bool any = false;
     while (find.step()) {
-        const FileIdentity was = identityFromRow(find, 2);
         // Only a row whose own file is no longer where it was.
-        if ((sameInode(was, now) || samePayload(was, now)) && lookAt(find.text(1)).absent()) {
-            ++matches;
-            match = find.i64(0);
-        }
+        if (!lookAt(find.text(1)).absent())
+            continue;
+        const FileIdentity was = identityFromRow(find, 2);
+        match.add(find.i64(0), was);
+        any = any || sameInode(was, now) || samePayload(was, now);
     }
-    if (matches == 1) {
-        setPath(db, *match, path);
+    if (const auto id = match.which()) {
+        setPath(db, *id, path);
         return true;
     }
-    return matches == 0 && adoptDeparted(db, path, now);
+    return !any && adoptDeparted(db, path, now);
 }
 
 std::int64_t FileMoves::depart(sql::Db &db, const std::vector<std::int64_t> &gone) {

@@ -363,6 +363,10 @@ QString FuzzWorld::fixStat() {
 }
 
 QString FuzzWorld::restart(bool changeWhileClosed) {
+    // The runs of what the watch saw end first: a library unloaded in the
+    // middle of one leaves its thread behind on code that is then unmapped.
+    if (!watchSettled(*lib_, data_, sentinels_, u"settled-%1.mp3"_s.arg(++settled_)))
+        return u"FAIL: the watch did not take a change within the bound"_s;
     lib_.reset();
     QString what = u"restart"_s;
     File *changed = changeWhileClosed ? pick([](const File &) { return true; }) : nullptr;

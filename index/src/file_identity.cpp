@@ -60,13 +60,13 @@ std::optional<std::int64_t> GoneProof::folderDevice(const std::string &folder) {
 }
 
 bool GoneProof::provenGone(const std::string &path, std::int64_t dev, const std::string &top) {
-    if (dev == 0 || !isInside(path, top) || path == top || !lookAt(path).absent())
+    if (dev == 0 || (!top.empty() && !isInside(path, top)) || !lookAt(path).absent())
         return false;
     std::string folder = path;
     for (;;) {
         const auto cut = folder.find_last_of(kPathSeparator);
-        if (cut == std::string::npos || cut < top.size())
-            return false; // climbed past the library folder: no proof
+        if (cut == std::string::npos || cut + 1 >= folder.size() || (!top.empty() && cut < top.size()))
+            return false; // climbed past the library folder, or to the root: no proof
         folder.resize(cut == 0 ? 1 : cut);
         if (const auto device = folderDevice(folder)) {
             if (*device != dev)

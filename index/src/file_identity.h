@@ -64,8 +64,8 @@ FileIdentity identityFromRow(const sql::Stmt &st, int col);
 
 // Whether `path` is proven gone: a look says no such name (or a path
 // through something that is not a folder) and the nearest folder above it
-// that is there, no higher than `top` (the library folder it belongs to),
-// can be read and is on `dev`, the device its file was last seen on (a
+// that is there, no higher than `top` (the library folder it belongs to;
+// empty: any), can be read and is on `dev`, the device its file was last seen on (a
 // folder left empty by a disk not mounted is another device). A library
 // folder that is not there proves nothing. Folders' answers are remembered
 // for the next call.

@@ -174,11 +174,13 @@ bool FileMoves::adopt(sql::Db &db, const std::string &path, const FileIdentity &
     find.bind(3, now.print ? now.print->hash : 0).bind(4, now.print ? now.print->size : -1);
     OneMatch match(now);
     bool any = false;
+    GoneProof proof;
     while (find.step()) {
-        // Only a row whose own file is no longer where it was.
-        if (!lookAt(find.text(1)).absent())
-            continue;
+        // Only a row whose own file is proven gone from where it was (not
+        // one on a disk that is not mounted now).
         const FileIdentity was = identityFromRow(find, 2);
+        if (!proof.provenGone(find.text(1), was.stat.dev, std::string()))
+            continue;
         match.add(find.i64(0), was);
         any = any || sameInode(was, now) || samePayload(was, now);
     }

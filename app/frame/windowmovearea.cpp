@@ -9,10 +9,15 @@
 
 namespace {
 
-// Whether an item or a handler took the press of the event's point.
+// Whether an item or a handler took the press of the event's point: an
+// exclusive grab, or a handler's passive one (a TapHandler watches its
+// press that way until it is tapped).
 bool pressTaken(const QMouseEvent *event)
 {
-    return event->pointCount() > 0 && event->exclusiveGrabber(event->points().first()) != nullptr;
+    if (event->pointCount() == 0)
+        return false;
+    const QEventPoint &point = event->points().first();
+    return event->exclusiveGrabber(point) != nullptr || !event->passiveGrabbers(point).isEmpty();
 }
 
 }

@@ -74,6 +74,11 @@ QString groupDetail(const QString &name, const QString &album)
     return fromClause(vorlane::clauses::groupDetail(name.toStdString(), album.toStdString()));
 }
 
+QString itemById(qint64 id)
+{
+    return fromClause(vorlane::clauses::itemById(id));
+}
+
 }
 
 namespace {
@@ -208,6 +213,12 @@ QCoro::Task<QList<IDItem>> RequestGroupDetail(LibraryIndex &index, QString name,
 {
     const QString dataDir = co_await index.dataDir();
     co_return toItems(co_await index.client().getindexbyquery(dataDir, clauses::groupDetail(name, album)));
+}
+
+QCoro::Task<bool> RequestItemPresent(LibraryIndex &index, qint64 id)
+{
+    const QString dataDir = co_await index.dataDir();
+    co_return !(co_await index.client().getindexbyquery(dataDir, clauses::itemById(id))).isEmpty();
 }
 
 QCoro::Task<IDItem> RequestMetadata(LibraryIndex &index, QString path)

@@ -44,6 +44,7 @@ QString search(const QString &text);
 QString searchPage(const QString &text, qsizetype offset, qsizetype limit);
 QString groupsOfGroup(const QString &name);
 QString groupDetail(const QString &name, const QString &album);
+QString itemById(qint64 id);
 
 }
 
@@ -69,5 +70,7 @@ QCoro::Task<QList<IDItem>> SearchList(LibraryIndex &index, QString text);
 QCoro::Task<QList<IDItem>> SearchPage(LibraryIndex &index, QString text, qsizetype offset, qsizetype limit);
 QCoro::Task<QList<IDItem>> RequestGroupsOfGroup(LibraryIndex &index, QString name);
 QCoro::Task<QList<IDItem>> RequestGroupDetail(LibraryIndex &index, QString name, QString album);
+// Whether the item `id` is still in the index.
+QCoro::Task<bool> RequestItemPresent(LibraryIndex &index, qint64 id);
 // The record of a file being opened; marks it opened in the index.
 QCoro::Task<IDItem> RequestMetadata(LibraryIndex &index, QString path);

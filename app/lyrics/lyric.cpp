@@ -63,6 +63,22 @@ QList<qint64> timeTagsIn(QStringView line)
     }
     return times;
 }
+
+// Whether `text` is a header tag such as "[ti:Title]" or "[offset:+200]":
+// one bracketed name (letters) and value, with no time tag in it. Read, it
+// is a line of its own text at time 0.
+bool isHeaderTag(QStringView text)
+{
+    if (text.size() < 3 || text.front() != u'[' || text.back() != u']')
+        return false;
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 2 || text.sliced(1, text.size() - 2).contains(u'[') || text.sliced(1, text.size() - 2).contains(u']'))
+        return false;
+    for (QChar c : text.sliced(1, colon - 1))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return timeTagsIn(text).isEmpty();
+}
 } // namespace
 
 Lyric Lyric::fromLRC(const QString &text)
@@ -103,8 +119,14 @@ QString lrcTimeTag(qint64 time)
 QString Lyric::toString() const
 {
     QString out;
-    for (const LyricLine &line : lines)
-        out += lrcTimeTag(line.time) + u' ' + line.text + u'\n';
+    for (const LyricLine &line : lines) {
+        // A header tag without a time of its own is written as it was read:
+        // behind a time tag it would read back as an empty line.
+        if (line.time == 0 && isHeaderTag(line.text))
+            out += line.text + u'\n';
+        else
+            out += lrcTimeTag(line.time) + u' ' + line.text + u'\n';
+    }
     return removeLastNewline(out);
 }
 

@@ -40,6 +40,9 @@ public:
     // Line i is text i with entry i of the time table (zero past its end).
     static Lyric fromList(const QStringList &texts, const LineTimes &times);
 
+    // Each line behind its time tag; a header tag at time 0 ("[ti:…]",
+    // which reading keeps as a line of text) as the bare tag, so that it
+    // reads back as it was.
     QString toString() const;
     LyricLines toEditable() const;
 

@@ -19,6 +19,8 @@ void LyricEditorState::setPlayer(LyricPlayer *player)
     if (m_player)
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
+    if (m_player)
+        m_target = m_player->editorTarget();
     emit playerChanged();
 }
 
@@ -200,15 +202,16 @@ void LyricEditorState::save()
     const Lyric lyric = Lyric::fromList(m_lineTexts, m_player->linetimes());
     setNote(QStringLiteral("Saving…"));
     leave(QStringLiteral("saving the edited lyric"),
-          [](QPointer<LyricEditorState> self, QPointer<LyricPlayer> player, Lyric lyric) -> QCoro::Task<> {
+          [](QPointer<LyricEditorState> self, QPointer<LyricPlayer> player, Lyric lyric,
+             LyricPlayer::Target target) -> QCoro::Task<> {
               if (!player)
                   co_return;
-              const QString path = co_await player->saveReload(std::move(lyric));
+              const QString path = co_await player->saveReload(std::move(lyric), target);
               if (!self)
                   co_return;
               self->setNote(path.isEmpty() ? (player ? player->problem() : QStringLiteral("The lyric was not saved"))
                                            : QStringLiteral("Saved"));
-          }(QPointer<LyricEditorState>(this), m_player, lyric));
+          }(QPointer<LyricEditorState>(this), m_player, lyric, m_target));
 }
 
 void LyricEditorState::fitLines(QQuickTextDocument *document) const

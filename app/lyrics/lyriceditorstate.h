@@ -76,8 +76,9 @@ public:
     // that cell i stands beside line i (new lines take their block's format,
     // so only lines without it are touched).
     Q_INVOKABLE void fitLines(QQuickTextDocument *document) const;
-    // Save: the lines with their times, saved and shown (not waited for);
-    // `note` says how it went. Refused until the file has loaded, and for
+    // Save: the lines with their times, saved for the item the editor was
+    // opened on and shown if it still plays (not waited for); `note` says
+    // how it went (also that the item has left the index: the text stays). Refused until the file has loaded, and for
     // good when it could not be read: what the editor holds then is not
     // the stored lyric, and saving it would replace that.
     Q_INVOKABLE void save();
@@ -106,6 +107,9 @@ private:
     void setLoad(Load load);
 
     QPointer<LyricPlayer> m_player;
+    // The item the editor was opened on: Save writes for it, whatever
+    // plays by then (taken with the player).
+    LyricPlayer::Target m_target;
     QString m_fileName;
     QString m_loadedText;
     QStringList m_lineTexts;

@@ -2,6 +2,7 @@
 
 #include "library/background.h"
 #include "library/folders.h"
+#include "library/queries.h"
 #include "lyricfiles.h"
 #include "lyricsources.h"
 
@@ -160,16 +161,25 @@ QCoro::Task<> LyricPlayer::loadlrcFile(QString path, IDItem item)
         NewTextPlayer(std::move(lyric));
 }
 
-QCoro::Task<QString> LyricPlayer::saveReload(Lyric lyric)
+LyricPlayer::Target LyricPlayer::playingTarget() const
 {
-    const IDItem item = playingItem();
-    const qint64 duration = m_playback.duration ? m_playback.duration() : 0;
+    return {playingItem(), m_playback.duration ? m_playback.duration() : 0};
+}
+
+QCoro::Task<QString> LyricPlayer::saveReload(Lyric lyric, Target target)
+{
+    const IDItem item = target.item;
     const QString name = item.ixd.title + QStringLiteral(" - ") + item.ixd.artist + QStringLiteral(" [")
-        + durationText(duration) + QStringLiteral("].txt");
+        + durationText(target.duration) + QStringLiteral("].txt");
     QPointer<LyricPlayer> self(this);
     QString path;
     QString failure;
     try {
+        if (item.ixd.id >= 0 && !co_await RequestItemPresent(m_index, item.ixd.id)) {
+            if (self)
+                setProblem(QStringLiteral("The lyric was not saved: “%1” is no longer in the library").arg(item.ixd.title));
+            co_return QString();
+        }
         path = co_await saveToFile(m_index, std::move(lyric), name);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -226,7 +236,8 @@ void LyricPlayer::edit()
 QCoro::Task<> LyricPlayer::openEditor()
 {
     QPointer<LyricPlayer> self(this);
-    const IDItem item = playingItem();
+    const Target target = playingTarget();
+    const IDItem &item = target.item;
     QString linked;
     if (item.ixd.id >= 0)
         linked = co_await getlrcpath(m_index, int(item.ixd.id));
@@ -235,6 +246,7 @@ QCoro::Task<> LyricPlayer::openEditor()
     if (!linked.isEmpty()) {
         // The stored lyric itself: what is shown may be partial, still on
         // its way, or nothing because it could not be read.
+        m_editorTarget = target;
         emit editorRequested(linked);
         co_return;
     }
@@ -242,9 +254,11 @@ QCoro::Task<> LyricPlayer::openEditor()
         setProblem(m_load == Load::Loading ? QStringLiteral("The lyric is still loading") : m_problem);
         co_return;
     }
-    const QString path = co_await saveReload(m_lyric);
-    if (self && !path.isEmpty())
+    const QString path = co_await saveReload(m_lyric, target);
+    if (self && !path.isEmpty()) {
+        self->m_editorTarget = target;
         emit self->editorRequested(path);
+    }
 }
 
 qreal LyricPlayer::scrollTarget(int index, qreal viewportHeight, qreal contentHeight)

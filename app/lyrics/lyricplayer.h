@@ -51,6 +51,12 @@ public:
         std::function<qint64()> position;     // microseconds
     };
 
+    // The item a lyric is saved for, and its length (part of the name).
+    struct Target {
+        IDItem item;
+        qint64 duration = 0; // microseconds
+    };
+
     LyricPlayer(LibraryIndex &index, Playback playback, QObject *parent = nullptr);
 
     const Lyric &lpa() const { return m_lyric; }
@@ -78,11 +84,18 @@ public:
     // and shows it while that item plays.
     QCoro::Task<> loadlrcFile(QString path, IDItem item);
     QCoro::Task<> loadlrcFile(QString path) { return loadlrcFile(std::move(path), playingItem()); }
-    // Saves `lyric` as "title - artist [duration].txt" for the item playing
-    // now, links and shows the saved file; returns its path, "" when the
-    // save failed (said in `problem`; the item's link is left as it was).
-    QCoro::Task<QString> saveReload(Lyric lyric);
+    // Saves `lyric` as "title - artist [duration].txt" for `target`, links
+    // the saved file to it and shows it if that item still plays; returns
+    // its path, "" when the save failed (said in `problem`; the item's link
+    // is left as it was). An item that has left the index is not saved for.
+    QCoro::Task<QString> saveReload(Lyric lyric, Target target);
+    // The same for the item playing now.
+    QCoro::Task<QString> saveReload(Lyric lyric) { return saveReload(std::move(lyric), playingTarget()); }
     IDItem playingItem() const;
+    Target playingTarget() const;
+    // The item the editor was last asked for (editorRequested); before
+    // any, the item playing now. An editor takes it as it opens.
+    Target editorTarget() const { return m_editorTarget ? *m_editorTarget : playingTarget(); }
 
     // What the views ask.
     Q_INVOKABLE void seekToLine(int line);
@@ -121,4 +134,5 @@ private:
     quint64 m_loads = 0; // the newest load's number
     enum class Load { Loading, Shown, Failed } m_load = Load::Shown; // of the newest load
     QString m_problem;
+    std::optional<Target> m_editorTarget;
 };

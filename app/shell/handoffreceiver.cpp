@@ -4,12 +4,32 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 #include <cstdio>
 
 namespace {
 void report(const QString &text)
 {
     std::fprintf(stderr, "vorlane: %s\n", qUtf8Printable(text));
+}
+
+// Ends a connection with a reset: the sender, which waits for an orderly
+// close as the sign its path was taken, learns that it was not.
+void refuse(QTcpSocket &socket)
+{
+    const linger now{1, 0};
+#ifdef Q_OS_WIN
+    ::setsockopt(static_cast<SOCKET>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char *>(&now), sizeof now);
+#else
+    ::setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+#endif
+    socket.abort();
 }
 }
 
@@ -28,7 +48,7 @@ public:
         connect(&m_idle, &QTimer::timeout, this, [this] {
             report(QStringLiteral("a handoff connection sent nothing for %1 ms; closed")
                        .arg(m_receiver.m_limits.idleMilliseconds));
-            end();
+            end(Ending::Refuse);
         });
         connect(socket, &QTcpSocket::readyRead, this, &Connection::read);
         // The peer has finished sending: what came without a line feed is
@@ -38,7 +58,7 @@ public:
             if (error == QAbstractSocket::RemoteHostClosedError)
                 peerFinished();
             else
-                end();
+                end(Ending::Refuse);
         });
         m_idle.start();
         // Bytes may have come with the connection itself.
@@ -60,7 +80,7 @@ private:
         if (m_bytes.size() > m_receiver.m_limits.longestPath) {
             report(QStringLiteral("a handed-over path longer than %1 bytes was dropped")
                        .arg(m_receiver.m_limits.longestPath));
-            end();
+            end(Ending::Refuse);
         } else if (lineFeed >= 0) {
             deliverBytes();
         }
@@ -77,27 +97,47 @@ private:
     }
 
     // Decodes the gathered bytes once; a malformed sequence drops them.
+    // The path is taken only while its sender still waits for the answer:
+    // one that has given up (this instance was stopped or busy past its
+    // wait) has opened the file itself.
     void deliverBytes()
     {
         // Stateless: a character cut off at the end is an error too.
         QStringDecoder decoder(QStringConverter::Utf8,
                                QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         const QString path = decoder.decode(m_bytes);
-        if (decoder.hasError())
+        if (decoder.hasError()) {
             report(QStringLiteral("a handed-over path is not valid UTF-8; ignored"));
-        else if (m_receiver.m_deliver)
-            m_receiver.m_deliver(path);
+            end(Ending::Refuse);
+            return;
+        }
+        std::string why;
+        if (m_receiver.peerOwner(*m_socket, &why) != PeerOwner::SameUser) {
+            report(QStringLiteral("a handoff was refused: its sender no longer waits for it (%1)")
+                       .arg(QString::fromStdString(why)));
+            end(Ending::Refuse);
+            return;
+        }
+        // Closed first: the close is the answer the sender waits for.
         end();
+        if (m_receiver.m_deliver)
+            m_receiver.m_deliver(path);
     }
 
-    void end()
+    // Closes the connection: in order when its bytes were all read
+    // (`Close`), with a reset when it is refused.
+    enum class Ending { Close, Refuse };
+    void end(Ending ending = Ending::Close)
     {
         if (m_done)
             return;
         m_done = true;
         m_idle.stop();
         m_socket->disconnect(this);
-        m_socket->close();
+        if (ending == Ending::Refuse)
+            refuse(*m_socket);
+        else
+            m_socket->close();
         m_receiver.finished(this);
     }
 
@@ -135,18 +175,23 @@ void HandoffReceiver::acceptPending()
 void HandoffReceiver::handleConnection(QTcpSocket *socket)
 {
     std::string why;
-    const PeerOwner owner = m_peerCheck ? m_peerCheck(*socket, &why) : PeerOwner::Unknown;
+    const PeerOwner owner = peerOwner(*socket, &why);
     if (owner != PeerOwner::SameUser) {
         report(owner == PeerOwner::OtherUser
                    ? QStringLiteral("a handoff from another user's process was refused")
                    : QStringLiteral("a handoff was refused: its sender could not be told (%1)")
                          .arg(QString::fromStdString(why)));
-        socket->abort();
+        refuse(*socket);
         socket->deleteLater();
         return;
     }
     ++m_open;
     new Connection(socket, *this);
+}
+
+PeerOwner HandoffReceiver::peerOwner(const QTcpSocket &socket, std::string *why) const
+{
+    return m_peerCheck ? m_peerCheck(socket, why) : PeerOwner::Unknown;
 }
 
 void HandoffReceiver::finished(Connection *connection)

@@ -3,12 +3,19 @@
 // of the program and hands it on.
 //
 // Wire format (kept as peers speak it): the path as UTF-8, then a line feed;
-// no header, no reply; the sender closes after the message. The bytes of a
-// connection are gathered up to the line feed, or to the end of the
-// connection when none comes, and decoded once, so a message split over
-// several reads arrives whole. What a connection may send and how long it
-// may stay idle are bounded, and so is the number of connections read at
-// once. Connections from processes of another user are closed unread.
+// no header, no reply bytes; the sender ends its sending after the message.
+// The bytes of a connection are gathered up to the line feed, or to the end
+// of the connection when none comes, and decoded once, so a message split
+// over several reads arrives whole. What a connection may send and how long
+// it may stay idle are bounded, and so is the number of connections read at
+// once.
+//
+// The answer is the close: a path is taken by closing the connection after
+// reading it (the sender waits for that end of its stream, a few seconds at
+// most); a connection is refused by a reset. Connections whose sender is not
+// a process of this user are refused unread, and so are those whose sender
+// is gone (checked again before the path is taken): a sender that has given
+// up waiting has reset its end and opened the file itself.
 #pragma once
 
 #include "peerowner.h"
@@ -62,6 +69,7 @@ private:
     void acceptPending();
     void handleConnection(QTcpSocket *socket);
     void finished(Connection *connection);
+    PeerOwner peerOwner(const QTcpSocket &socket, std::string *why) const;
 
     Deliver m_deliver;
     PeerCheck m_peerCheck;

@@ -83,6 +83,9 @@ PeerOwner tcpPeerOwner(const TcpEnds &ends, std::string *why)
     }
     if (!found)
         return unknown(why, "no such socket in the TCP table");
+    // A socket its process has closed is listed under no process.
+    if (owner == 0)
+        return unknown(why, "the peer's socket is closed (no process holds it)");
 
     const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
     if (!process)

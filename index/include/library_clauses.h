@@ -146,6 +146,12 @@ inline std::string groupDetail(std::string_view name, std::string_view album)
     return detail::contains("Field8", name) + " AND " + detail::contains("Field7", album) + " ORDER BY Field6";
 }
 
+// The one item whose id is `id` (none when it has left the index).
+inline std::string itemById(long long id)
+{
+    return "id = " + std::to_string(id);
+}
+
 } // namespace vorlane::clauses
 
 #endif /* VORLANE_LIBRARY_CLAUSES_H */

@@ -72,6 +72,23 @@ expect "the preview opens the player page" videoScreen
 # Its back bar shows while the pointer moves.
 xdotool mousemove 300 300 mousemove 40 30
 expect "the player page's back bar shows" playerBackButton
+# The artist line under the title strip takes its own double click: the
+# artist page opens, and the window is neither moved nor maximised.
+before=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+before=${before/x/ }
+at=$(items centre artistLink) || fail "no artist line on the player page"
+if [ -n "$at" ]; then
+  xdotool mousemove $at click --repeat 2 --delay 80 1
+  expect "a double click on the artist line opens the artist page" albumHeading
+  refresh
+  [ "$(items size)" = "$before" ] && pass "the double click on the artist line leaves the window's size" \
+    || fail "the double click on the artist line resized the window: $(items size), was $before"
+  click sideBackButton
+  expect_gone "back from the artist page" albumHeading
+fi
+expect "the player page again" videoScreen
+xdotool mousemove 300 300 mousemove 40 30
+expect "the player page's back bar shows again" playerBackButton
 click playerBackButton
 expect_gone "the player page's back button goes back" videoScreen
 expect "home again" tabBar

@@ -34,6 +34,8 @@ private slots:
     void writes_data();
     void writes();
     void roundTrip();
+    void headerTagsSurviveAnEdit_data();
+    void headerTagsSurviveAnEdit();
     void lineAt_data();
     void lineAt();
     void removeLastNewline_data();
@@ -98,6 +100,12 @@ void TestLyric::writes_data()
     QTest::newRow("microseconds dropped") << Lines{{9999, "x"}} << "[00:00.00] x";
     QTest::newRow("lines joined, last newline removed")
         << Lines{{1 * s, "a"}, {0, ""}} << "[00:01.00] a\n[00:00.00] ";
+    QTest::newRow("a header tag without a time: the bare tag")
+        << Lines{{0, "[ti:Salt Road]"}, {1 * s, "a"}} << "[ti:Salt Road]\n[00:01.00] a";
+    QTest::newRow("a header tag with a time: behind it") << Lines{{2 * s, "[ti:x]"}} << "[00:02.00] [ti:x]";
+    QTest::newRow("bracketed text that is no header tag: behind a time")
+        << Lines{{0, "[chorus]"}, {0, "[ar:a] and more"}, {0, "[1x:y]"}}
+        << "[00:00.00] [chorus]\n[00:00.00] [ar:a] and more\n[00:00.00] [1x:y]";
 }
 
 void TestLyric::writes()
@@ -114,6 +122,49 @@ void TestLyric::roundTrip()
     // Three minute digits are written, but read back as text.
     const Lyric long_ = lyricOf({{100 * 60 * s, "x"}});
     QCOMPARE(Lyric::fromLRC(long_.toString()).lines, (Lines{{0, "[100:00.00] x"}}));
+}
+
+// Read, edited in the editor (its texts and time table), saved, read
+// again: the header tags come back as the same lines.
+void TestLyric::headerTagsSurviveAnEdit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("edited");        // the line whose text changes
+    QTest::addColumn<qint64>("stampedTime"); // stamped on that line
+    QTest::newRow("tags above the lines, a line retimed")
+        << "[ti:Salt Road]\n[ar:Mira Solberg]\n[al:Tidewater]\n[00:01.00] a\n[00:02.00] b" << 4 << 3 * s;
+    QTest::newRow("tags below and between the lines")
+        << "[00:01.00] a\n[by:someone]\n[00:02.00] b\n[offset:+200]\n[re:tool]" << 0 << 5 * s;
+    QTest::newRow("untimed text, no tags changes nothing") << "a\n[00:02.00] b" << 0 << 1 * s;
+    QTest::newRow("tags only, a new line stamped") << "[ti:x]\n[ar:y]" << 2 << 1 * s;
+}
+
+void TestLyric::headerTagsSurviveAnEdit()
+{
+    QFETCH(QString, file);
+    QFETCH(int, edited);
+    QFETCH(qint64, stampedTime);
+    const Lyric read = Lyric::fromLRC(file);
+    const LyricLines editable = read.toEditable();
+    LineTimes times;
+    for (int i = 0; i < editable.times.size(); ++i)
+        times.set(i, editable.times[i]);
+    QStringList texts = editable.texts;
+    if (edited >= texts.size())
+        texts.append(QStringLiteral("new"));
+    else
+        texts[edited] += QStringLiteral(" edited");
+    times.set(edited, stampedTime);
+
+    const Lyric saved = Lyric::fromLRC(Lyric::fromList(texts, times).toString());
+    QCOMPARE(saved.lines.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(saved.lines[i].text, texts[i]);
+        QCOMPARE(saved.lines[i].time, times.at(i));
+        // Every line read as a header tag reads back as itself.
+        if (i < read.lines.size() && i != edited && read.lines[i].text.startsWith(u'['))
+            QCOMPARE(saved.lines[i], read.lines[i]);
+    }
 }
 
 void TestLyric::lineAt_data()

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +92,7 @@ private slots:
     void fallbacks();
     void followsPlayback();
     void failedSaveKeepsTheLink();
+    void saveForAnItemGoneFromTheIndex();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void editOpensTheStoredLyric();
@@ -317,6 +319,21 @@ void TestLyricPlayer::failedSaveKeepsTheLink()
     QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), id)), saved, playTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(lyrics().lineTexts(), QStringList{"new"}, playTimeout);
     awaitTask(setlrcpath(index(), id, QString()));
+}
+
+// An item that has left the index gets no lyric: the save says so and
+// writes nothing.
+void TestLyricPlayer::saveForAnItemGoneFromTheIndex()
+{
+    play(m_song);
+    LyricPlayer::Target gone = lyrics().playingTarget();
+    gone.item.ixd.id = 1 << 30;
+    gone.item.ixd.title = QStringLiteral("Gone");
+    QCOMPARE(awaitTask(lyrics().saveReload(Lyric::fromLRC("[00:02.00]words"), gone)), QString());
+    QVERIFY2(lyrics().problem().contains(QStringLiteral("no longer in the library")), qPrintable(lyrics().problem()));
+    const QString dataDir = awaitTask(index().dataDir());
+    const QString name = QStringLiteral("Gone - %1 [%2].txt").arg(gone.item.ixd.artist, durationText(gone.duration));
+    QVERIFY(!QFileInfo::exists(awaitTask(index().client().getFile(dataDir, name)).path));
 }
 
 // A save that cannot keep the replaced version replaces nothing: the stored

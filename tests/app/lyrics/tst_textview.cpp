@@ -1,9 +1,14 @@
 // The text view and the editor in the real main window while a song with a
 // lyric plays: the list follows the song and keeps the current line at about
 // two thirds of its height, the header shows the line, and the editor opens
-// on the saved lyric with one time per line while the page stays live.
+// on the saved lyric with one time per line while the page stays live; an
+// editor opened near a song's end saves for that song after the playlist
+// has moved on.
 // Screenshots go to <build>/screenshots.
 #include "approot.h"
+#include "awaittask.h"
+#include "library/folders.h"
+#include "library/libraryindex.h"
 #include "frame/navigation.h"
 #include "itemtree.h"
 #include "lyrics/lyricplayer.h"
@@ -13,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,6 +48,7 @@ private slots:
     void initTestCase();
     void textViewFollowsTheSong();
     void editorOpensOnTheSavedLyric();
+    void editorSavesForTheSongItWasOpenedOn();
 
 private:
     QQuickItem *page() const
@@ -142,6 +149,67 @@ void TestTextView::editorOpensOnTheSavedLyric()
     const QString before = timer->property("text").toString();
     QVERIFY(m_root.media()->session().playing());
     QTRY_VERIFY_WITH_TIMEOUT(timer->property("text").toString() != before, timeout);
+}
+
+void TestTextView::editorSavesForTheSongItWasOpenedOn()
+{
+    // A two-song playlist whose first song is short: the editor is opened
+    // near its end.
+    const QString first = m_dir.filePath("first.mp3");
+    const QString second = m_dir.filePath("second.mp3");
+    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=330:duration=8", "-metadata", "title=First", "-metadata",
+                    "artist=Singer", first}));
+    QVERIFY(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=550:duration=40", "-metadata", "title=Second", "-metadata",
+                    "artist=Singer", second}));
+    // A lyric beside the first song: the editor opens on it once it shows.
+    QFile beside(m_dir.filePath("first.lrc"));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.write("[00:00.50]Draft of the first song\n");
+    beside.close();
+    LyricPlayer *lyrics = m_root.lyricPlayer();
+    m_root.media()->loadMediaList({first, second}, 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(lyrics->lineTexts().contains(QStringLiteral("Draft of the first song")),
+                              qPrintable(lyrics->playingItem().ixd.title + ": " + lyrics->lineTexts().join(u'|') + lyrics->problem()), timeout);
+    const IDItem opened = lyrics->playingItem();
+    QVERIFY(opened.ixd.id >= 0);
+
+    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    // The stack takes no clicks while a page slides in.
+    QTRY_VERIFY_WITH_TIMEOUT(find("editLyric") && !m_root.navigation()->stackView()->property("busy").toBool(), timeout);
+    QVERIFY(QMetaObject::invokeMethod(find("editLyric"), "clicked"));
+    QTRY_VERIFY_WITH_TIMEOUT(find("lyricEditor"), timeout);
+    QQuickItem *editor = find("lyricEditor");
+    QQuickItem *text = testsupport::findItem(editor, u"lyricText");
+    QVERIFY(text);
+    // The playlist moves on while the editor is open.
+    QTRY_COMPARE_WITH_TIMEOUT(lyrics->playingItem().ixd.title, QStringLiteral("Second"), timeout);
+    const IDItem playing = lyrics->playingItem();
+    QVERIFY(playing.ixd.id >= 0 && playing.ixd.id != opened.ixd.id);
+    const QString playingLinkBefore = testsupport::awaitTask(getlrcpath(*m_root.libraryIndex(), int(playing.ixd.id)));
+
+    // Typed once the stored lyric has loaded (the field takes no input before).
+    QTRY_VERIFY_WITH_TIMEOUT(!text->property("readOnly").toBool(), timeout);
+    // The draft loads as two lines (the last one empty); three are typed.
+    QQuickItem *column = testsupport::findItem(editor, u"timeColumn");
+    QTRY_COMPARE_WITH_TIMEOUT(column->childItems().size(), 3, timeout); // a cell a line, and the repeater
+    QVERIFY(text->setProperty("text", QStringLiteral("Words of the first song\nline two\nline three")));
+    QTRY_COMPARE_WITH_TIMEOUT(column->childItems().size(), 4, timeout);
+    QQuickItem *save = testsupport::findItem(editor, u"saveLyric");
+    QVERIFY(save);
+    QVERIFY(QMetaObject::invokeMethod(save, "clicked"));
+    QQuickItem *note = testsupport::findItem(editor, u"editorNote");
+    QTRY_COMPARE_WITH_TIMEOUT(note->property("text").toString(), QStringLiteral("Saved"), timeout);
+
+    // Linked to the song it was opened on, under its name; the song playing
+    // now keeps its own link, and does not show these words.
+    const QString link = testsupport::awaitTask(getlrcpath(*m_root.libraryIndex(), int(opened.ixd.id)));
+    QVERIFY2(QFileInfo(link).fileName().startsWith(QStringLiteral("First - Singer [")), qPrintable(link));
+    QFile saved(link);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString savedText = QString::fromUtf8(saved.readAll());
+    QVERIFY2(savedText.contains(QStringLiteral("Words of the first song")), qPrintable(link + ": " + savedText));
+    QCOMPARE(testsupport::awaitTask(getlrcpath(*m_root.libraryIndex(), int(playing.ixd.id))), playingLinkBefore);
+    QVERIFY(!lyrics->lineTexts().contains(QStringLiteral("Words of the first song")));
 }
 
 QTEST_MAIN(TestTextView)

@@ -1,18 +1,27 @@
 // The single-instance handoff against raw loopback clients: how the bytes
 // of one connection become one path (split reads, split characters, no line
 // feed, invalid UTF-8, nothing at all, too much), idle and bursting
-// clients, who may hand over, and the sending launch's two ends.
+// clients, who may hand over (also when the sender's socket is closed or
+// gone), and the sending launch's two ends, with a receiver that is stalled
+// past the sender's wait or within it.
 #include "shell/handoffreceiver.h"
 #include "shell/single.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -27,13 +36,15 @@ using Chunks = QList<QByteArray>;
 struct Receiver {
     QStringList received;
     int taken = 0;
+    QSet<quint16> senders; // by port: the owner is asked again before a path is taken
     HandoffReceiver receiver{[this](const QString &path) { received << path; }};
 
     explicit Receiver(bool checkOwner = false)
     {
         if (!checkOwner)
-            receiver.setPeerCheck([this](const QTcpSocket &, std::string *) {
-                ++taken;
+            receiver.setPeerCheck([this](const QTcpSocket &connection, std::string *) {
+                senders.insert(connection.peerPort());
+                taken = int(senders.size());
                 return PeerOwner::SameUser;
             });
     }
@@ -80,10 +91,15 @@ private slots:
     void idleConnectionIsClosed();
     void burstAndOverlongStayBounded();
     void peerOwner();
+    void peerOwnerOfEndedSocket_data();
+    void peerOwnerOfEndedSocket();
     void otherUserIsRefusedUnread();
     void sender_data();
     void sender();
     void senderKeepsPathFromOtherUser();
+    void senderKeepsRefusedPath();
+    void stalledReceiver_data();
+    void stalledReceiver();
     void bindFailureIsReported();
 };
 
@@ -143,8 +159,13 @@ void TestHandoff::burstAndOverlongStayBounded()
     Receiver receiver;
     QVERIFY(receiver.listen());
     int mostOpen = 0;
-    receiver.receiver.setPeerCheck([&](const QTcpSocket &, std::string *) {
-        mostOpen = qMax(mostOpen, receiver.receiver.openConnections() + 1);
+    QSet<quint16> seen;
+    receiver.receiver.setPeerCheck([&](const QTcpSocket &connection, std::string *) {
+        // Asked once as a connection is accepted, once more before its path is taken.
+        if (!seen.contains(connection.peerPort())) {
+            seen.insert(connection.peerPort());
+            mostOpen = qMax(mostOpen, receiver.receiver.openConnections() + 1);
+        }
         return PeerOwner::SameUser;
     });
     const quint16 port = receiver.receiver.port();
@@ -197,6 +218,93 @@ void TestHandoff::peerOwner()
     TcpEnds nobody{0x7f000001, server.serverPort(), 0x7f000001, freePort()};
     QCOMPARE(tcpPeerOwner(nobody, &why), PeerOwner::Unknown);
     QVERIFY(!why.empty());
+}
+
+// How the sender's end of a connection may have ended when the receiver
+// asks who it is.
+enum class SenderEnd {
+    Open,            // still connected
+    FinishedSending, // sent its end of stream, still held: a launch waiting
+    Closed,          // closed by its process: orphaned while it winds down
+    Reset,           // given up with a reset: gone
+    ClosedBothWays,  // both ends closed: waiting out its time
+};
+
+void TestHandoff::peerOwnerOfEndedSocket_data()
+{
+    QTest::addColumn<SenderEnd>("end");
+    QTest::addColumn<PeerOwner>("owner");
+    QTest::newRow("open") << SenderEnd::Open << PeerOwner::SameUser;
+    QTest::newRow("finished sending, still held") << SenderEnd::FinishedSending << PeerOwner::SameUser;
+    // Run as root, as the test command is: a closed socket must not pass
+    // for root's own.
+    QTest::newRow("closed: no process holds it") << SenderEnd::Closed << PeerOwner::Unknown;
+    QTest::newRow("reset: gone") << SenderEnd::Reset << PeerOwner::Unknown;
+    QTest::newRow("closed both ways: time-wait") << SenderEnd::ClosedBothWays << PeerOwner::Unknown;
+}
+
+void TestHandoff::peerOwnerOfEndedSocket()
+{
+    QFETCH(SenderEnd, end);
+    QFETCH(PeerOwner, owner);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(client >= 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.serverPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(client, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    QVERIFY(::send(client, "/m/a.mp3\n", 9, 0) == 9);
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *accepted = server.nextPendingConnection();
+    QVERIFY(accepted);
+    const TcpEnds ends{0x7f000001, server.serverPort(), 0x7f000001, accepted->peerPort()};
+
+    // The client sees the server's close once the kernel has taken it.
+    const auto closedByServer = [client] {
+        pollfd wait{client, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&wait, 1, 30000) == 1 && ::recv(client, &byte, 1, 0) == 0;
+    };
+    bool clientOpen = true;
+    switch (end) {
+    case SenderEnd::Open:
+        break;
+    case SenderEnd::FinishedSending:
+        ::shutdown(client, SHUT_WR);
+        break;
+    case SenderEnd::Closed:
+        ::shutdown(client, SHUT_WR);
+        ::close(client);
+        clientOpen = false;
+        break;
+    case SenderEnd::Reset: {
+        const linger now{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(client);
+        clientOpen = false;
+        break;
+    }
+    case SenderEnd::ClosedBothWays:
+        ::shutdown(client, SHUT_WR);
+        // Read to its end first: a close over unread bytes is a reset.
+        while (accepted->state() == QAbstractSocket::ConnectedState && accepted->waitForReadyRead(30000))
+            accepted->readAll();
+        accepted->close();
+        QVERIFY(closedByServer());
+        ::close(client);
+        clientOpen = false;
+        break;
+    }
+    std::string why;
+    const PeerOwner seen = tcpPeerOwner(ends, &why);
+    if (clientOpen)
+        ::close(client);
+    QVERIFY2(seen == owner, why.c_str());
+    if (owner == PeerOwner::Unknown)
+        QVERIFY(!why.empty());
 }
 
 void TestHandoff::otherUserIsRefusedUnread()
@@ -306,6 +414,91 @@ void TestHandoff::senderKeepsPathFromOtherUser()
     QTRY_COMPARE_WITH_TIMEOUT(seen, QStringLiteral("listens"), 30000);
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("got:"));
+}
+
+// A receiver that refuses (a reset) has not taken the path: the launch keeps it.
+void TestHandoff::senderKeepsRefusedPath()
+{
+    Receiver receiver;
+    receiver.receiver.setPeerCheck([](const QTcpSocket &, std::string *why) {
+        *why = "cannot be told";
+        return PeerOwner::Unknown;
+    });
+    QVERIFY(receiver.listen());
+    QString seen;
+    SingleSteps steps;
+    steps.port = receiver.receiver.port();
+    steps.endProcess = [&] { seen = "ended"; };
+    steps.startListener = [&] { seen = "listens"; };
+    single({"/m/a.mp3"}, steps);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringLiteral("listens"), 30000);
+    QCOMPARE(receiver.received, QStringList{});
+}
+
+void TestHandoff::stalledReceiver_data()
+{
+    QTest::addColumn<bool>("pastTheWait");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("received");
+    QTest::newRow("stalled past the wait: the launch keeps it, the late connection is refused")
+        << true << "listens" << QStringList{};
+    QTest::newRow("stalled within the wait: the receiver takes it") << false << "ended" << QStringList{"/m/a.mp3"};
+}
+
+// The receiver runs on this thread and the launch on a thread of its own, so
+// that this one can stall as a stopped or busy instance does: either way
+// the file is opened exactly once.
+void TestHandoff::stalledReceiver()
+{
+    QFETCH(bool, pastTheWait);
+    QFETCH(QString, end);
+    QFETCH(QStringList, received);
+    Receiver receiver;
+    QList<PeerOwner> answers;
+    receiver.receiver.setPeerCheck([&](const QTcpSocket &connection, std::string *why) {
+        answers << HandoffReceiver::platformPeerOwner(connection, why);
+        return answers.last();
+    });
+    QVERIFY(receiver.listen());
+
+    QSemaphore connected;
+    QSemaphore decided;
+    std::atomic<bool> ended = false;
+    std::atomic<bool> done = false;
+    SingleSteps steps;
+    steps.port = receiver.receiver.port();
+    steps.receiverTakeWait = pastTheWait ? 300ms : 120s;
+    steps.listenerOwner = [&](const QTcpSocket &socket, std::string *why) {
+        connected.release();
+        return HandoffReceiver::platformPeerOwner(socket, why);
+    };
+    steps.endProcess = [&] {
+        ended = true;
+        done = true;
+        decided.release();
+    };
+    steps.startListener = [&] {
+        done = true;
+        decided.release();
+    };
+    QThread launchThread;
+    QObject launch;
+    launch.moveToThread(&launchThread);
+    launchThread.start();
+    QMetaObject::invokeMethod(&launch, [&] { single({"/m/a.mp3"}, steps); });
+
+    // The stall: this thread takes no events until the launch has given up,
+    // or only until it has connected.
+    QVERIFY((pastTheWait ? decided : connected).tryAcquire(1, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    QCOMPARE(ended ? QStringLiteral("ended") : QStringLiteral("listens"), end);
+    // Woken, the receiver looks at the connection waiting for it.
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty() && receiver.receiver.openConnections() == 0, 30000);
+    QCOMPARE(receiver.received, received);
+    if (pastTheWait)
+        QCOMPARE(answers.first(), PeerOwner::Unknown);
+    launchThread.quit();
+    QVERIFY(launchThread.wait(30000));
 }
 
 void TestHandoff::bindFailureIsReported()

@@ -8,6 +8,9 @@
 #include "library_clauses.h"
 #include "utils_client.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -191,6 +194,106 @@ private slots:
         QStringList paths = ixd::column(page.value, ixd::Path);
         paths.sort();
         QCOMPARE(paths, expected);
+    }
+
+    // Texts written with each letter in one of its forms (case, accents,
+    // decomposed accents, stroke, final sigma), searched by pieces of them
+    // written in other forms: each search finds exactly the rows whose
+    // letters, every form taken as its plain letter, hold the piece's (with
+    // '%' between two halves: the first half, then the second). Seeded:
+    // VORLANE_SEED chooses another seed; the seed is named on failure.
+    void formsOfALetterAreOne() {
+        const QList<QStringList> letters{
+            {u"a"_s, u"A"_s, u"á"_s, u"Á"_s, u"à"_s, u"ä"_s, u"Å"_s, u"a\u0301"_s},
+            {u"o"_s, u"O"_s, u"ó"_s, u"Ö"_s, u"ø"_s, u"Ø"_s, u"ô"_s},
+            {u"e"_s, u"E"_s, u"é"_s, u"È"_s, u"ê"_s, u"E\u0308"_s},
+            {u"l"_s, u"L"_s, u"ł"_s, u"Ł"_s},
+            {u"d"_s, u"D"_s, u"đ"_s, u"Đ"_s, u"ð"_s, u"Ð"_s},
+            {u"n"_s, u"N"_s, u"ñ"_s, u"Ń"_s},
+            {u"c"_s, u"C"_s, u"ç"_s, u"Č"_s},
+            {u"з"_s, u"З"_s},
+            {u"и"_s, u"И"_s, u"й"_s, u"Й"_s},
+            {u"σ"_s, u"Σ"_s, u"ς"_s},
+            {u"ι"_s, u"Ι"_s, u"ί"_s, u"ϊ"_s, u"Ί"_s},
+            {u"東"_s},
+            {u" "_s}};
+        const quint32 seed = qEnvironmentVariableIsSet("VORLANE_SEED") ? qEnvironmentVariableIntValue("VORLANE_SEED") : 36;
+        QRandomGenerator rng(seed);
+        // A text as letter numbers, and one way of writing it.
+        auto lettersOf = [&](int length) {
+            QList<int> out;
+            for (int i = 0; i < length; ++i)
+                out << int(rng.bounded(letters.size()));
+            return out;
+        };
+        auto written = [&](const QList<int> &text) {
+            QString out;
+            for (int l : text)
+                out += letters[l][int(rng.bounded(letters[l].size()))];
+            return out;
+        };
+        auto plain = [](const QList<int> &text) {
+            QString out;
+            for (int l : text)
+                out += QChar(u'A' + l);
+            return out;
+        };
+
+        QTemporaryDir tmp;
+        const QString dataDir = tmp.path() + u"/data"_s;
+        QVERIFY(lib_->status(dataDir).ok);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open((dataDir + u"/index.db"_s).toUtf8().constData(), &db), SQLITE_OK);
+        const auto closeDb = qScopeGuard([&] { sqlite3_close(db); });
+        QCOMPARE(vorlane::registerFoldedSearch(db), SQLITE_OK);
+        QList<QList<int>> rows;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 300; ++i) {
+            rows << lettersOf(4 + int(rng.bounded(12)));
+            const QByteArray text = written(rows.last()).toUtf8(), path = "/r/" + QByteArray::number(i);
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO media (Field1, FieldA) VALUES (?1, ?2)", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            QCOMPARE(rc, SQLITE_DONE);
+        }
+        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        int found = 0;
+        for (int k = 0; k < 200; ++k) {
+            // A piece of a row (usually found), or letters drawn at random.
+            QList<int> piece;
+            if (k % 4 != 3) {
+                const QList<int> &row = rows[int(rng.bounded(rows.size()))];
+                const int length = std::min<int>(int(row.size()), 3 + int(rng.bounded(4)));
+                const int from = int(rng.bounded(row.size() - length + 1));
+                piece = row.mid(from, length);
+            } else {
+                piece = lettersOf(3 + int(rng.bounded(3)));
+            }
+            const bool split = k % 5 == 0 && piece.size() >= 2;
+            const int cut = split ? 1 + int(rng.bounded(piece.size() - 1)) : 0;
+            const QString typed = split ? written(piece.mid(0, cut)) + u'%' + written(piece.mid(cut)) : written(piece);
+            const QRegularExpression rule(
+                split ? QRegularExpression::escape(plain(piece.mid(0, cut))) + u".*"_s +
+                            QRegularExpression::escape(plain(piece.mid(cut)))
+                      : QRegularExpression::escape(plain(piece)));
+            QStringList expected;
+            for (int i = 0; i < rows.size(); ++i)
+                if (rule.match(plain(rows[i])).hasMatch())
+                    expected << u"/r/%1"_s.arg(i);
+            expected.sort();
+            found += !expected.isEmpty();
+            Reply r = lib_->getIndexByQuery(dataDir, clause(clauses::search(typed.toStdString())));
+            QVERIFY2(r.ok, qPrintable(r.describe()));
+            QStringList paths = ixd::column(r.value, ixd::Path);
+            paths.sort();
+            QVERIFY2(paths == expected, qPrintable(u"seed %1, typed '%2': found %3, expected %4"_s.arg(seed).arg(
+                                                       typed, paths.join(u' '), expected.join(u' '))));
+        }
+        QVERIFY2(found >= 100, qPrintable(u"seed %1: only %2 searches found rows"_s.arg(seed).arg(found)));
     }
 
     // The list read a page at a time (as the search dialog reads it) is the

@@ -32,6 +32,7 @@
 //
 // Prints one line per figure: ours (median, min) next to the floor, and the
 // target where there is one.
+#include "folded_search.h"
 #include "library_clauses.h"
 #include "utils.h"
 
@@ -426,6 +427,7 @@ void fill(const std::string &dbPath, int rows) {
     sqlite3 *db = nullptr;
     sqlite3_open(dbPath.c_str(), &db);
     sqlite3_busy_timeout(db, 10000);
+    vorlane::registerFoldedSearch(db); // the trigram index's tokenizer, for the triggers
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,

@@ -1,6 +1,7 @@
 #include "clause_text.h"
 
 #include "tags.h"
+#include "text_fold.h"
 
 #include <algorithm>
 #include <cctype>
@@ -182,12 +183,15 @@ std::optional<SearchMatch> searchMatchQuery(const std::string &clause) {
     long long limit = -1, offset = 0;
     if (!pattern || !r.pageTail(limit, offset) || r.i != clause.size() || !isUtf8(*pattern) || pattern->find('\0') != std::string::npos)
         return std::nullopt;
+    // The pieces of the folded pattern: media_text holds those of the folded
+    // texts (folded_search.h), as the LIKE compares folded texts.
+    const std::string folded = foldText(*pattern);
     std::string query;
     std::size_t from = 0;
-    for (std::size_t i = 0; i <= pattern->size(); ++i) {
-        if (i < pattern->size() && (*pattern)[i] != '%' && (*pattern)[i] != '_')
+    for (std::size_t i = 0; i <= folded.size(); ++i) {
+        if (i < folded.size() && folded[i] != '%' && folded[i] != '_')
             continue;
-        std::string_view run(pattern->data() + from, i - from);
+        std::string_view run(folded.data() + from, i - from);
         from = i + 1;
         // Start of each character of the run, and the run's end.
         std::vector<std::size_t> starts;

@@ -22,10 +22,10 @@ std::string groupedSql(const std::string &filter, const std::string &order);
 // around Field1 optional, blanks free), optionally followed by a page of it
 // ("ORDER BY id", "LIMIT n", "OFFSET m", in that order), an FTS5 query for media_text that
 // matches every row the LIKE matches, and usually few others: every three
-// consecutive characters of every run between the wildcards % and _, joined
-// by AND. Such a query also takes rows holding the pieces apart, and the
-// trigram index folds case more widely than LIKE does: both only add rows,
-// never lose one, and the clause itself still decides. nullopt for any other
+// consecutive characters of every run between the wildcards % and _ of the
+// folded pattern (text_fold.h: the LIKE and media_text both fold), joined
+// by AND. Such a query also takes rows holding the pieces apart: it only
+// adds rows, never loses one, and the clause itself still decides. nullopt for any other
 // clause, or when no run is three characters long (the trigram index would
 // then read every row anyway). With the query, the page the clause asks for.
 struct SearchMatch {

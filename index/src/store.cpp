@@ -4,6 +4,7 @@
 #include "damaged_index.h"
 #include "index_replacement.h"
 #include "duration.h"
+#include "folded_search.h"
 #include "library_watch.h"
 #include "migrations.h"
 #include "path_text.h"
@@ -59,9 +60,12 @@ bool canRun(const migrations::Migration &m) {
 
 constexpr int latestVersion() { return std::end(migrations::all)[-1].version; }
 
-bool tableExists(sql::Db &db, const char *name) {
-    sql::Stmt st(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = ?1");
-    st.bind(1, std::string_view(name));
+// Whether media_text is the trigram index of the folded search texts
+// (folded_search.h). The one an index of an older layout has, kept as it is
+// where the index can only be read, holds texts folded otherwise: a search
+// narrowed by it would lose rows, so searches scan there.
+bool hasFoldedTextIndex(sql::Db &db) {
+    sql::Stmt st(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = 'media_text' AND instr(sql, 'folded_trigram') > 0");
     return st.step();
 }
 
@@ -144,6 +148,9 @@ void configureConnection(sqlite3 *db) {
     int rc = sqlite3_create_collation_v2(db, "DURATION", SQLITE_UTF8, nullptr, durationCollation, nullptr);
     if (rc != SQLITE_OK)
         sql::fail(db, rc, "registering the DURATION collation");
+    rc = registerFoldedSearch(db);
+    if (rc != SQLITE_OK)
+        sql::fail(db, rc, "registering the folded search");
 }
 
 ReadLease::ReadLease(std::shared_ptr<Store> store, std::unique_ptr<ReadConnection> c, std::uint64_t generation)
@@ -259,7 +266,7 @@ sql::Db Store::openWriter(const std::string &path) {
     // it touches again, where the cache still holds the pages just written.
     db.exec("PRAGMA cache_size=-16384");
     migrate(db);
-    hasTextIndex_ = tableExists(db, "media_text");
+    hasTextIndex_ = hasFoldedTextIndex(db);
     try {
         db.exec("PRAGMA optimize=0x10002");
     } catch (const Failure &) {
@@ -287,7 +294,7 @@ void Store::openForReading(const std::string &why) {
         db = openReader();
         probe(db);
     }
-    hasTextIndex_ = tableExists(db, "media_text");
+    hasTextIndex_ = hasFoldedTextIndex(db);
     std::string note = "read-only: the index cannot be updated";
     if (userVersion(db) < latestVersion())
         note += ", and it has an older layout some pages may need";

@@ -171,7 +171,8 @@ private:
 };
 
 // Sets up a connection the way every connection of ours needs: double-quoted
-// literals, the DURATION collation.
+// literals, the DURATION collation, the folded LIKE and search tokenizer
+// (folded_search.h).
 void configureConnection(sqlite3 *db);
 
 } // namespace vorlane

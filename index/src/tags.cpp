@@ -212,6 +212,52 @@ std::string utf8(const TagLib::String &s) {
     return start == std::string::npos ? std::string() : out.substr(start);
 }
 
+// The first value of `key` in a property map, trimmed; empty when absent.
+std::string firstValue(const TagLib::PropertyMap &map, const char *key) {
+    auto it = map.find(key);
+    return it == map.end() || it->second.isEmpty() ? std::string() : utf8(it->second.front());
+}
+
+// The number of at most `digits` digits a text starts with ("7/12" -> 7,
+// "1999-03-04" -> 1999 with 4 digits); 0 when it starts with none.
+int leadingNumber(const std::string &text, std::size_t digits) {
+    int n = 0;
+    std::size_t i = 0;
+    while (i < text.size() && i < digits && text[i] >= '0' && text[i] <= '9')
+        n = n * 10 + (text[i++] - '0');
+    return n;
+}
+
+// Title, artist, album, album artist, track and year from the file's own
+// property map: the one of the tag the format reads first (ID3v2 before APE
+// and ID3v1 in MPEG files, the Vorbis comment in FLAC files, the MP4 item
+// list...), where every frame it knows is named (TPE2, ALBUMARTIST, aART and
+// "Album Artist" all become ALBUMARTIST). The `Tag` a FileRef gives for MPEG
+// and FLAC files is a union of their tags whose property map holds only the
+// basic fields; its basic fields still fill what the map lacks (a title only
+// in the ID3v1 tag of a file that also has an ID3v2 tag).
+void readTextTags(const TagLib::FileRef &ref, MediaInfo &info) {
+    const TagLib::PropertyMap map = ref.file()->properties();
+    info.title = firstValue(map, "TITLE");
+    info.artist = firstValue(map, "ARTIST");
+    info.album = firstValue(map, "ALBUM");
+    info.albumArtist = firstValue(map, "ALBUMARTIST");
+    info.track = leadingNumber(firstValue(map, "TRACKNUMBER"), 9);
+    info.year = leadingNumber(firstValue(map, "DATE"), 4);
+    if (const TagLib::Tag *tag = ref.tag()) {
+        if (info.title.empty())
+            info.title = utf8(tag->title());
+        if (info.artist.empty())
+            info.artist = utf8(tag->artist());
+        if (info.album.empty())
+            info.album = utf8(tag->album());
+        if (info.track == 0)
+            info.track = static_cast<int>(tag->track());
+        if (info.year == 0)
+            info.year = static_cast<int>(tag->year());
+    }
+}
+
 // Length of a file TagLib does not know (Matroska, AVI, ...): the container's
 // duration as libavformat reads it from the header (the media module).
 // Opened through the checked descriptor, and given up at the deadline.
@@ -303,17 +349,7 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limi
         if (stream && stream->exceeded()) {
             info.unreadable = true;
         } else if (!ref.isNull() && ref.file()->isValid() && (audioRead || kind == MediaKind::Video)) {
-            if (TagLib::Tag *tag = ref.tag()) {
-                info.title = utf8(tag->title());
-                info.artist = utf8(tag->artist());
-                info.album = utf8(tag->album());
-                info.track = static_cast<int>(tag->track());
-                info.year = static_cast<int>(tag->year());
-                TagLib::PropertyMap props = tag->properties();
-                auto it = props.find("ALBUMARTIST");
-                if (it != props.end() && !it->second.isEmpty())
-                    info.albumArtist = utf8(it->second.front());
-            }
+            readTextTags(ref, info);
             if (props)
                 info.seconds = props->lengthInSeconds();
             if (info.seconds <= 0 && kind == MediaKind::Video)

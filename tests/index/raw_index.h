@@ -3,6 +3,7 @@
 // and waiting for the library to mend that damage.
 #pragma once
 
+#include "folded_search.h"
 #include "utils_client.h"
 
 #include <QDir>
@@ -46,6 +47,9 @@ struct Raw {
             const int common = std::memcmp(a, b, size_t(std::min(la, lb)));
             return common ? common : la - lb;
         });
+        // The library's own folded LIKE and search tokenizer: the triggers
+        // that keep the trigram index fold what they write into it.
+        vorlane::registerFoldedSearch(db);
     }
     ~Raw() { sqlite3_close(db); }
     Raw(const Raw &) = delete;

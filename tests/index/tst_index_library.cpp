@@ -2,6 +2,7 @@
 // indexing, the application's clause texts, marks and history, the text slot,
 // stored files and their confinement, pictures, refused clauses, coalesced
 // indexing, and the quick folder listing.
+#include "folded_search.h"
 #include "library_clauses.h"
 #include "utils_client.h"
 
@@ -82,6 +83,7 @@ private:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
+        vorlane::registerFoldedSearch(db); // the trigram index's tokenizer, for the triggers
         sqlite3_stmt *st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO media (Field1, Field2, Field3, Field4, FieldA) VALUES (?1, ?2, ?1, ?3, ?4)",
                                     -1, &st, nullptr), SQLITE_OK);
@@ -99,6 +101,7 @@ private:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
+        vorlane::registerFoldedSearch(db); // the trigram index's tokenizer, for the triggers
         int rc = sqlite3_exec(db, sqlText, nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);

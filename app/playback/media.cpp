@@ -13,7 +13,9 @@ Media::Media(QObject *parent)
 {
     connect(&m_list, &Playlist::entriesChanged, this, &Media::playlistChanged);
     connect(&m_list, &Playlist::indexChanged, this, &Media::playlistIndexChanged);
-    connect(&m_list, &Playlist::advanceRequested, this, &Media::StartNext);
+    // The end of a file moves through a list only: a file opened alone stays
+    // at its end.
+    connect(&m_list, &Playlist::advanceRequested, this, [this] { openEntry(m_list.next()); });
     connect(&m_session, &PlayerSession::positionChanged, this, &Media::playerPoistionlistenerChanged);
     connect(&m_session, &PlayerSession::durationChanged, this, &Media::playerCurrentdurationChanged);
     connect(&m_session, &PlayerSession::playingChanged, this, &Media::isplayingChanged);
@@ -64,14 +66,23 @@ void Media::loadShow(const Shower &shower)
 
 void Media::StartNext()
 {
-    const QString entry = m_list.next();
-    if (!entry.isEmpty())
-        open(entry);
+    // A file opened alone is the whole list: at its end, it plays again.
+    if (m_list.entries().isEmpty())
+        m_session.playAgainIfEnded();
+    else
+        openEntry(m_list.next());
 }
 
 void Media::StartPrevious()
 {
-    const QString entry = m_list.previous();
+    if (m_list.entries().isEmpty())
+        m_session.playAgainIfEnded();
+    else
+        openEntry(m_list.previous());
+}
+
+void Media::openEntry(const QString &entry)
+{
     if (!entry.isEmpty())
         open(entry);
 }

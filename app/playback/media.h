@@ -97,6 +97,9 @@ public:
     Q_INVOKABLE void loadMedia(const QString &path);
     Q_INVOKABLE void loadMediaList(const QStringList &paths, int start = 0);
     Q_INVOKABLE void loadShow(const Shower &shower);
+    // One step through the playlist. Without one (a file opened alone),
+    // both start that file again once it has played to its end, and do
+    // nothing before.
     Q_INVOKABLE void StartNext();
     Q_INVOKABLE void StartPrevious();
     Q_INVOKABLE void MuteEverything();
@@ -132,6 +135,8 @@ signals:
 
 private:
     void open(const QString &path);
+    // Opens a playlist entry; the empty text opens nothing.
+    void openEntry(const QString &entry);
     void setNowShowing(const NowShowing &showing);
     void setControlsShown(bool shown);
     void setNowPlaying(const IDItem &item);

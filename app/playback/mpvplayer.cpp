@@ -320,8 +320,19 @@ void MpvPlayer::setPaused(bool paused)
 
 void MpvPlayer::togglePause()
 {
+    // At its end libmpv would only flip the pause flag and stay there.
+    if (ended()) {
+        restart();
+        return;
+    }
     const char *args[] = {"cycle", "pause", nullptr};
     m_lib->command_async(m_handle.get(), CyclePause, args);
+}
+
+void MpvPlayer::restart()
+{
+    seekTo(0);
+    setPaused(false);
 }
 
 void MpvPlayer::setVolume(double volume)

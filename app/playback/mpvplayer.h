@@ -54,7 +54,11 @@ public:
     // opens go ahead, so a song plays even while the window is hidden.
     QCoro::Task<bool> open(QString path, bool play, bool audioOnly = false);
     void setPaused(bool paused);
+    // Pauses or plays; a file that has ended (it stays loaded, paused at
+    // its end) starts again from its beginning.
     void togglePause();
+    // Starts the file again from its beginning, playing.
+    void restart();
     void setVolume(double volume);
     void seekTo(qint64 microseconds);
 
@@ -68,6 +72,8 @@ public:
 
     // Last delivered values.
     bool playing() const { return m_playing; }
+    // The file opened last has played to its end (and no newer one loads).
+    bool ended() const { return m_eof && !opening(); }
     qint64 position() const { return m_position.value_or(0); }
     qint64 duration() const { return m_duration.value_or(0); }
     double volume() const { return m_volume.value_or(0); }

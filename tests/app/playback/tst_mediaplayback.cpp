@@ -3,6 +3,7 @@
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
+#include "playback/playlistrules.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void volumeBeyondRangePassedOn();
     void metadata();
     void unreachableFileSaysSo();
+    void endedSongPlaysAgain_data();
+    void endedSongPlaysAgain();
 
 private:
     // A controller that plays without devices.
@@ -251,6 +254,46 @@ void TestMediaPlayback::unreachableFileSaysSo()
     QCOMPARE(notes.count(), 2);
     QVERIFY(media->unreachable().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+}
+
+void TestMediaPlayback::endedSongPlaysAgain_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("play (the button, Space, the media keys)") << "play";
+    QTest::newRow("next") << "next";
+    QTest::newRow("previous") << "previous";
+}
+
+// One song opened alone (a card), played to its end: the player stays
+// paused at the end, and each way of playing starts it again from its
+// beginning, and it plays through to the end again.
+void TestMediaPlayback::endedSongPlaysAgain()
+{
+    QFETCH(QString, action);
+    auto media = makeMedia();
+    media->loadMedia(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(playlistrules::atEnd(media->PlayerPoistionlistener(), media->PlayerCurrentduration()));
+
+    // The lowest position told once playing again.
+    qint64 lowest = -1;
+    connect(media.get(), &Media::playerPoistionlistenerChanged, this, [&] {
+        if (lowest < 0 || media->PlayerPoistionlistener() < lowest)
+            lowest = media->PlayerPoistionlistener();
+    });
+    if (action == "play")
+        media->setPause(media->isplaying());
+    else if (action == "next")
+        media->StartNext();
+    else
+        media->StartPrevious();
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(lowest >= 0 && lowest < 500000, playTimeout);
+    QCOMPARE(media->loadedPath(), m_a);
+    // ...and it ends again.
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(playlistrules::atEnd(media->PlayerPoistionlistener(), media->PlayerCurrentduration()));
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayback)

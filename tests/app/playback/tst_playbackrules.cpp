@@ -4,7 +4,9 @@
 #include "playback/media.h"
 #include "playback/playlistrules.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlaybackRules : public QObject
@@ -242,7 +244,13 @@ void TestPlaybackRules::pictureLeavesActionsAndPausesNextMedia()
     media.session().onPosition(4000000);
     QSignalSpy playingSpy(&media, &Media::isplayingChanged);
 
-    media.loadMedia("/p/a.jpg");
+    // A picture that is there (one that is not is said so, and opens nothing).
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("a.jpg");
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("picture") == 7);
+    file.close();
+    media.loadMedia(picture);
     QCOMPARE(calls, QStringList{"stop"});
     QCOMPARE(media.PlayerPoistionlistener(), 0);
     QVERIFY(media.holdPaused());

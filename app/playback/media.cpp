@@ -2,9 +2,9 @@
 
 #include "library/background.h"
 #include "mpvcontroller.h"
+#include "playbackproblem.h"
 #include "playlistrules.h"
 
-#include <QFileInfo>
 #include <QQuickWindow>
 
 
@@ -13,7 +13,9 @@ Media::Media(QObject *parent)
 {
     connect(&m_list, &Playlist::entriesChanged, this, &Media::playlistChanged);
     connect(&m_list, &Playlist::indexChanged, this, &Media::playlistIndexChanged);
-    connect(&m_list, &Playlist::advanceRequested, this, &Media::StartNext);
+    // The end of a file moves through a list only: a file opened alone stays
+    // at its end.
+    connect(&m_list, &Playlist::advanceRequested, this, [this] { openEntry(m_list.next()); });
     connect(&m_session, &PlayerSession::positionChanged, this, &Media::playerPoistionlistenerChanged);
     connect(&m_session, &PlayerSession::durationChanged, this, &Media::playerCurrentdurationChanged);
     connect(&m_session, &PlayerSession::playingChanged, this, &Media::isplayingChanged);
@@ -64,14 +66,23 @@ void Media::loadShow(const Shower &shower)
 
 void Media::StartNext()
 {
-    const QString entry = m_list.next();
-    if (!entry.isEmpty())
-        open(entry);
+    // A file opened alone is the whole list: at its end, it plays again.
+    if (m_list.entries().isEmpty())
+        m_session.playAgainIfEnded();
+    else
+        openEntry(m_list.next());
 }
 
 void Media::StartPrevious()
 {
-    const QString entry = m_list.previous();
+    if (m_list.entries().isEmpty())
+        m_session.playAgainIfEnded();
+    else
+        openEntry(m_list.previous());
+}
+
+void Media::openEntry(const QString &entry)
+{
     if (!entry.isEmpty())
         open(entry);
 }
@@ -101,13 +112,13 @@ void Media::open(const QString &path)
 
 QCoro::Task<void> Media::_loadMedia(QString path)
 {
+    const quint64 opening = ++m_opens;
     setLoadedPath(path);
     setControlsShown(false);
-    // A file that cannot be reached is said so, and what played before stops.
-    const QFileInfo file(path);
-    setUnreachable(file.exists() ? QString()
-                                 : tr("Not available: %1. Its folder or disk cannot be reached now.").arg(file.fileName()));
-    if (!m_unreachable.isEmpty()) {
+    // A file that cannot even be tried (not there, empty) is said so, and
+    // what played before stops.
+    setPlaybackProblem(playbackproblem::describe(playbackproblem::beforeOpening(path), path));
+    if (!m_playbackProblem.isEmpty()) {
         m_session.Stop();
         setNowShowing({});
         co_return;
@@ -130,7 +141,7 @@ QCoro::Task<void> Media::_loadMedia(QString path)
     if (m_session.playing())
         m_holdPaused = false;
     MPVController *controller = m_session.beginMedia();
-    leave(QStringLiteral("playing %1").arg(path), controller->open(path, !m_holdPaused));
+    leave(QStringLiteral("playing %1").arg(path), play(controller, path, !m_holdPaused, opening));
     // A sound file shows its cover, in a square, where a video would play.
     if (TypeFile::isSound(path))
         setNowShowing({NowShowing::Kind::Video, {}, 1.0, TypeFile(path).ReadImage()});
@@ -153,6 +164,17 @@ QCoro::Task<void> Media::_loadMedia(QString path)
     }
     if (NewTextPlayer)
         co_await NewTextPlayer();
+}
+
+QCoro::Task<void> Media::play(MPVController *controller, QString path, bool playing, quint64 opening)
+{
+    QPointer<Media> self(this);
+    const MpvPlayer::OpenOutcome outcome = co_await controller->open(path, playing);
+    if (!self || !outcome.failed() || opening != m_opens)
+        co_return;
+    setPlaybackProblem(playbackproblem::describe(playbackproblem::fromPlayerError(outcome.error, path), path));
+    setNowShowing({});
+    setControlsShown(false);
 }
 
 void Media::setNowShowing(const NowShowing &showing)
@@ -179,12 +201,12 @@ void Media::setNowPlaying(const IDItem &item)
     emit nowPlayingMetadChanged();
 }
 
-void Media::setUnreachable(const QString &note)
+void Media::setPlaybackProblem(const QString &note)
 {
-    if (m_unreachable == note)
+    if (m_playbackProblem == note)
         return;
-    m_unreachable = note;
-    emit unreachableChanged();
+    m_playbackProblem = note;
+    emit playbackProblemChanged();
 }
 
 void Media::setLoadedPath(const QString &path)

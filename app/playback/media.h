@@ -49,9 +49,11 @@ class Media : public QObject
     Q_PROPERTY(QStringList playlist READ playlist NOTIFY playlistChanged)
     Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistIndexChanged)
     Q_PROPERTY(QString loadedPath READ loadedPath NOTIFY loadedPathChanged)
-    // Set when the file last opened cannot be reached (its disk not mounted,
-    // its folder gone or unreadable): what the header says in its place.
-    Q_PROPERTY(QString unreachable READ unreachable NOTIFY unreachableChanged)
+    // Set when the file opened last cannot play (not there, its folder or
+    // disk gone, empty, not a media file, not decodable): one line that
+    // names the file and says why (playbackproblem.h), which the header and
+    // the player page show in its place. Empty while nothing is wrong.
+    Q_PROPERTY(QString playbackProblem READ playbackProblem NOTIFY playbackProblemChanged)
 public:
     explicit Media(QObject *parent = nullptr);
     ~Media() override;
@@ -74,7 +76,7 @@ public:
     QStringList playlist() const { return m_list.entries(); }
     int playlistIndex() const { return m_list.index(); }
     QString loadedPath() const { return m_loadedPath; }
-    QString unreachable() const { return m_unreachable; }
+    QString playbackProblem() const { return m_playbackProblem; }
 
     // Plain values.
     bool listMode() const { return m_list.listMode(); }
@@ -97,6 +99,9 @@ public:
     Q_INVOKABLE void loadMedia(const QString &path);
     Q_INVOKABLE void loadMediaList(const QStringList &paths, int start = 0);
     Q_INVOKABLE void loadShow(const Shower &shower);
+    // One step through the playlist. Without one (a file opened alone),
+    // both start that file again once it has played to its end, and do
+    // nothing before.
     Q_INVOKABLE void StartNext();
     Q_INVOKABLE void StartPrevious();
     Q_INVOKABLE void MuteEverything();
@@ -128,15 +133,20 @@ signals:
     void playlistChanged();
     void playlistIndexChanged();
     void loadedPathChanged();
-    void unreachableChanged();
+    void playbackProblemChanged();
 
 private:
     void open(const QString &path);
+    // Opens a playlist entry; the empty text opens nothing.
+    void openEntry(const QString &entry);
     void setNowShowing(const NowShowing &showing);
     void setControlsShown(bool shown);
     void setNowPlaying(const IDItem &item);
     void setLoadedPath(const QString &path);
-    void setUnreachable(const QString &note);
+    void setPlaybackProblem(const QString &note);
+    // Hands a media file to the player; says so when it fails to load while
+    // it is still the file opened last (`opening` is its number in m_opens).
+    QCoro::Task<void> play(MPVController *controller, QString path, bool playing, quint64 opening);
 
     Playlist m_list;
     PlayerSession m_session;
@@ -145,9 +155,11 @@ private:
     IDItem m_nowPlaying = blanko();
     bool m_holdPaused = false;
     QString m_loadedPath;
-    QString m_unreachable;
+    QString m_playbackProblem;
     // Counts the media files opened: a record awaited for an older one is
     // dropped once a newer one has started.
     quint64 m_mediaLoads = 0;
+    // Counts every file opened, pictures too.
+    quint64 m_opens = 0;
     QPointer<QQuickWindow> m_window;
 };

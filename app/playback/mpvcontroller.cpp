@@ -81,12 +81,13 @@ void MPVController::videoSizeChanged()
     m_video->setSize(size);
 }
 
-QCoro::Task<void> MPVController::open(QString path, bool play)
+QCoro::Task<MpvPlayer::OpenOutcome> MPVController::open(QString path, bool play)
 {
     QPointer<MPVController> self(this);
     // Covers are not drawn by the player, so audio needs no video output.
     const bool audioOnly = audioExtensions().contains(QFileInfo(path).suffix().toLower());
-    const bool loaded = co_await m_player->open(path, play, audioOnly);
-    if (self && loaded)
+    const MpvPlayer::OpenOutcome outcome = co_await m_player->open(path, play, audioOnly);
+    if (self && outcome.loaded())
         self->videoSizeChanged();
+    co_return outcome;
 }

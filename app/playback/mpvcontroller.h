@@ -29,10 +29,11 @@ public:
     QQuickItem *videoController() const { return m_video; }
     double aspectRatio() const { return m_aspectRatio; }
 
-    // Opens the file and waits for it to load; then takes the aspect ratio
-    // from the video size when there is one. The ratio also follows every
-    // later change of the video size.
-    QCoro::Task<void> open(QString path, bool play);
+    // Opens the file and waits until it has loaded (then takes the aspect
+    // ratio from the video size when there is one), failed or was replaced;
+    // returns which. The ratio also follows every later change of the video
+    // size.
+    QCoro::Task<MpvPlayer::OpenOutcome> open(QString path, bool play);
 
 private:
     // Follows the video size: the aspect ratio and the surface's size.

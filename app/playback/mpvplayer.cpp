@@ -112,7 +112,7 @@ MpvPlayer::~MpvPlayer()
     // it returns, no callback can reach this object any more.
     m_lib->set_wakeup_callback(m_handle.get(), nullptr, nullptr);
     for (auto &[serial, open] : m_opens) {
-        open.done.addResult(false);
+        open.done.addResult(OpenOutcome{});
         open.done.finish();
     }
 }
@@ -155,9 +155,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                 break;
             const auto *reply = static_cast<const mpv_event_command *>(event.data);
             if (event.error < 0 || reply->result.format != MPV_FORMAT_NODE_MAP) {
-                found->second.done.addResult(false);
-                found->second.done.finish();
-                m_opens.erase(found);
+                settle(serial, {OpenOutcome::Status::Failed, event.error});
                 break;
             }
             const mpv_node_list *map = reply->result.u.list;
@@ -176,18 +174,25 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_START_FILE:
         m_currentEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         // Entries before this one were replaced before they started.
-        finishOpens(m_currentEntry - 1, false, true);
+        finishOpens(m_currentEntry - 1, {OpenOutcome::Status::Replaced}, true);
         break;
     case MPV_EVENT_FILE_LOADED:
-        finishOpens(m_currentEntry, true, false);
+        finishOpens(m_currentEntry, {OpenOutcome::Status::Loaded}, false);
         if (!opening() && m_pendingSeek)
             sendSeek(*std::exchange(m_pendingSeek, std::nullopt));
         break;
-    case MPV_EVENT_END_FILE:
-        finishOpens(static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id, false, false);
+    case MPV_EVENT_END_FILE: {
+        // Before it loaded: failed (not a media file, damaged, unreadable)
+        // or replaced by a newer open.
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        finishOpens(end->playlist_entry_id,
+                    end->reason == MPV_END_FILE_REASON_ERROR ? OpenOutcome{OpenOutcome::Status::Failed, end->error}
+                                                             : OpenOutcome{OpenOutcome::Status::Replaced},
+                    false);
         if (!opening())
             m_pendingSeek.reset();
         break;
+    }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
         std::fprintf(stderr, "mpv: %s: %s", message->prefix, message->text);
@@ -241,26 +246,22 @@ void MpvPlayer::updatePlaying()
     deliver(m_playing, !m_pause && !m_eof && !m_idle, &MpvPlayer::playingChanged, this);
 }
 
-QCoro::Task<bool> MpvPlayer::open(QString path, bool play, bool audioOnly)
+QCoro::Task<MpvPlayer::OpenOutcome> MpvPlayer::open(QString path, bool play, bool audioOnly)
 {
     const quint64 serial = m_nextSerial++;
     PendingOpen &pending = m_opens[serial];
     pending.done.start();
-    QFuture<bool> loaded = pending.done.future();
+    QFuture<OpenOutcome> outcome = pending.done.future();
     if (m_needsRenderContext && !m_renderReady && !audioOnly) {
         m_waitingForRender.push_back({serial, path, play});
     } else {
         // Opens still waiting would replace this newer one later.
-        for (const QueuedOpen &waiting : std::exchange(m_waitingForRender, {})) {
-            PendingOpen &skipped = m_opens[waiting.serial];
-            skipped.done.addResult(false);
-            skipped.done.finish();
-            m_opens.erase(waiting.serial);
-        }
+        for (const QueuedOpen &waiting : std::exchange(m_waitingForRender, {}))
+            settle(waiting.serial, {OpenOutcome::Status::Replaced});
         sendLoadfile(serial, path, play);
     }
-    co_await loaded;
-    co_return loaded.result();
+    co_await outcome;
+    co_return outcome.result();
 }
 
 void MpvPlayer::renderContextReady()
@@ -273,10 +274,7 @@ void MpvPlayer::renderContextReady()
     waiting.swap(m_waitingForRender);
     for (size_t i = 0; i < waiting.size(); ++i) {
         if (i + 1 < waiting.size()) {
-            PendingOpen &skipped = m_opens[waiting[i].serial];
-            skipped.done.addResult(false);
-            skipped.done.finish();
-            m_opens.erase(waiting[i].serial);
+            settle(waiting[i].serial, {OpenOutcome::Status::Replaced});
         } else {
             sendLoadfile(waiting[i].serial, waiting[i].path, waiting[i].play);
         }
@@ -291,19 +289,26 @@ void MpvPlayer::sendLoadfile(quint64 serial, const QString &path, bool play)
     const char *args[] = {"loadfile", file.constData(), "replace", nullptr};
     if (const int error = m_lib->command_async(m_handle.get(), openTag | serial, args); error < 0) {
         reportError("loadfile", error);
-        PendingOpen &failed = m_opens[serial];
-        failed.done.addResult(false);
-        failed.done.finish();
-        m_opens.erase(serial);
+        settle(serial, {OpenOutcome::Status::Failed, error});
     }
 }
 
-void MpvPlayer::finishOpens(qint64 entry, bool loaded, bool olderToo)
+void MpvPlayer::settle(quint64 serial, OpenOutcome outcome)
+{
+    const auto found = m_opens.find(serial);
+    if (found == m_opens.end())
+        return;
+    found->second.done.addResult(outcome);
+    found->second.done.finish();
+    m_opens.erase(found);
+}
+
+void MpvPlayer::finishOpens(qint64 entry, OpenOutcome outcome, bool olderToo)
 {
     for (auto it = m_opens.begin(); it != m_opens.end();) {
         const qint64 e = it->second.entry;
         if (e >= 0 && (e == entry || (olderToo && e < entry))) {
-            it->second.done.addResult(loaded);
+            it->second.done.addResult(outcome);
             it->second.done.finish();
             it = m_opens.erase(it);
         } else {
@@ -320,8 +325,19 @@ void MpvPlayer::setPaused(bool paused)
 
 void MpvPlayer::togglePause()
 {
+    // At its end libmpv would only flip the pause flag and stay there.
+    if (ended()) {
+        restart();
+        return;
+    }
     const char *args[] = {"cycle", "pause", nullptr};
     m_lib->command_async(m_handle.get(), CyclePause, args);
+}
+
+void MpvPlayer::restart()
+{
+    seekTo(0);
+    setPaused(false);
 }
 
 void MpvPlayer::setVolume(double volume)

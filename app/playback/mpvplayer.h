@@ -47,14 +47,29 @@ public:
     std::shared_ptr<mpv_handle> handle() const { return m_handle; }
     bool needsRenderContext() const { return m_needsRenderContext; }
 
-    // Opens a file, playing or paused. Completes when the file has loaded
-    // (true) or failed, or was replaced by a later open before loading
-    // (false). Until renderContextReady(), an open that may show pictures
-    // waits (libmpv refuses video without a render context); `audioOnly`
-    // opens go ahead, so a song plays even while the window is hidden.
-    QCoro::Task<bool> open(QString path, bool play, bool audioOnly = false);
+    // How an open ended.
+    struct OpenOutcome {
+        enum class Status { Loaded, Replaced, Failed };
+        Status status = Status::Replaced;
+        // libmpv's error code (MPV_ERROR_*) when Failed: the reason of the
+        // file's end, or the refusal of the command.
+        int error = 0;
+        bool loaded() const { return status == Status::Loaded; }
+        bool failed() const { return status == Status::Failed; }
+    };
+
+    // Opens a file, playing or paused. Completes when the file has loaded,
+    // has failed to load, or was replaced by a later open before loading.
+    // Until renderContextReady(), an open that may show pictures waits
+    // (libmpv refuses video without a render context); `audioOnly` opens go
+    // ahead, so a song plays even while the window is hidden.
+    QCoro::Task<OpenOutcome> open(QString path, bool play, bool audioOnly = false);
     void setPaused(bool paused);
+    // Pauses or plays; a file that has ended (it stays loaded, paused at
+    // its end) starts again from its beginning.
     void togglePause();
+    // Starts the file again from its beginning, playing.
+    void restart();
     void setVolume(double volume);
     void seekTo(qint64 microseconds);
 
@@ -68,6 +83,8 @@ public:
 
     // Last delivered values.
     bool playing() const { return m_playing; }
+    // The file opened last has played to its end (and no newer one loads).
+    bool ended() const { return m_eof && !opening(); }
     qint64 position() const { return m_position.value_or(0); }
     qint64 duration() const { return m_duration.value_or(0); }
     double volume() const { return m_volume.value_or(0); }
@@ -88,7 +105,7 @@ signals:
 
 private:
     struct PendingOpen {
-        QPromise<bool> done;
+        QPromise<OpenOutcome> done;
         qint64 entry = -1; // playlist entry id, known once the command replied
     };
 
@@ -97,7 +114,11 @@ private:
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *property);
     void sendLoadfile(quint64 serial, const QString &path, bool play);
-    void finishOpens(qint64 entry, bool loaded, bool olderToo);
+    // Completes the opens of playlist entry `entry` (and, with olderToo,
+    // of every earlier one) with `outcome`.
+    void finishOpens(qint64 entry, OpenOutcome outcome, bool olderToo);
+    // Completes the open numbered `serial` with `outcome` and forgets it.
+    void settle(quint64 serial, OpenOutcome outcome);
     void updatePlaying();
     // True from an open until the newest file opened has loaded or failed.
     bool opening() const;

@@ -18,6 +18,7 @@ Player::Player(Media *media, Navigation *navigation, QObject *parent)
         connect(m_media, &Media::playerPoistionlistenerChanged, this, &Player::refreshTimer);
         connect(m_media, &Media::playerCurrentdurationChanged, this, &Player::refreshTimer);
         connect(m_media, &Media::nowPlayingMetadChanged, this, &Player::refreshNowPlaying);
+        connect(m_media, &Media::playbackProblemChanged, this, &Player::refreshNowPlaying);
         connect(m_media, &Media::bufferingChanged, this, &Player::refreshCue);
     }
     refreshTimer();
@@ -44,10 +45,12 @@ void Player::refreshNowPlaying()
 {
     const IXD ixd = m_media ? m_media->NowPlayingMetad().ixd : IXD{};
     const QString below = playlistrules::belowtext(ixd.title, ixd.artist, ixd.album, ixd.albumArtist);
-    if (ixd.title == m_nowTitle && below == m_nowBelow)
+    const bool problem = m_media && !m_media->playbackProblem().isEmpty();
+    if (ixd.title == m_nowTitle && below == m_nowBelow && problem == m_problemShown)
         return;
     m_nowTitle = ixd.title;
     m_nowBelow = below;
+    m_problemShown = problem;
     emit nowPlayingChanged();
 }
 

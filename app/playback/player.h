@@ -26,7 +26,8 @@ class Player : public QObject
     // album artist, without repeats).
     Q_PROPERTY(QString nowTitle READ nowTitle NOTIFY nowPlayingChanged)
     Q_PROPERTY(QString nowBelow READ nowBelow NOTIFY nowPlayingChanged)
-    // The header's now-playing part is shown while there is a title.
+    // The header's now-playing part is shown while there is a title, or a
+    // note that the file opened cannot play.
     Q_PROPERTY(bool nowShown READ nowShown NOTIFY nowPlayingChanged)
     // What the buffering cue shows, decided when buffering changes: the
     // now-playing item's picture while the file starts (position under 1 s),
@@ -41,7 +42,7 @@ public:
     QString timerText() const { return m_timerText; }
     QString nowTitle() const { return m_nowTitle; }
     QString nowBelow() const { return m_nowBelow; }
-    bool nowShown() const { return !m_nowTitle.isEmpty(); }
+    bool nowShown() const { return !m_nowTitle.isEmpty() || m_problemShown; }
     bool cueShowsCover() const { return m_cueShowsCover; }
     ScrollController *selectioncontroller() { return &m_selectioncontroller; }
 
@@ -76,6 +77,7 @@ private:
     QString m_timerText;
     QString m_nowTitle;
     QString m_nowBelow;
+    bool m_problemShown = false;
     bool m_cueShowsCover = true;
     ScrollController m_selectioncontroller;
 };

@@ -4,22 +4,22 @@ import Vorlane
 // The header's lyric line: the current line of the lyric, scaled to fit;
 // without one (no lyric, no current line, a blank line) the artist and the
 // title of the item now playing; in place of both, the note that the file
-// opened cannot be reached.
+// opened cannot play.
 Item {
     id: linePlayer
 
-    readonly property bool showsNote: Media.unreachable.length > 0
+    readonly property bool showsNote: Media.playbackProblem.length > 0
     readonly property bool showsLine: !showsNote && LyricPlayer.currentText.length > 0
 
     implicitWidth: 400
     implicitHeight: 100
 
     Text {
-        objectName: "lineUnreachable"
+        objectName: "lineProblem"
         visible: linePlayer.showsNote
         width: linePlayer.width
         height: 100
-        text: Media.unreachable
+        text: Media.playbackProblem
         color: "white"
         font.family: "Jost"
         font.weight: Font.Bold

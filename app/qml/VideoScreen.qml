@@ -42,13 +42,21 @@ FocusScope {
                 value: screen.settled
                 when: Media.playerVideoView.video && main.view !== null
             }
+            // Nothing to show yet; or, in its place, why the file opened
+            // cannot play.
             Text {
+                objectName: "screenProblem"
+                readonly property bool problem: Media.playbackProblem.length > 0
                 visible: Media.playerVideoView.empty
                 anchors.centerIn: parent
-                text: qsTr("Wait")
-                color: "#66ffffff"
+                width: parent.width - 80
+                text: problem ? Media.playbackProblem : qsTr("Wait")
+                color: problem ? "white" : "#66ffffff"
                 font.family: "Jost"
-                font.pixelSize: 18
+                font.weight: problem ? Font.Bold : Font.Normal
+                font.pixelSize: problem ? 24 : 18
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
             }
         }
 
@@ -74,7 +82,7 @@ FocusScope {
                     sourceComponent: MPVControlPanel {}
                     Text {
                         id: wait
-                        visible: !panel.active
+                        visible: !panel.active && Media.playbackProblem.length === 0
                         anchors.centerIn: parent
                         text: qsTr("Wait")
                         color: "#66ffffff"

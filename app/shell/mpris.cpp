@@ -19,11 +19,11 @@ constexpr const char *kPlayer = "org.mpris.MediaPlayer2.Player";
 // between them lead is a seek.
 constexpr qint64 kSeekSlack = 1500000; // microseconds
 
+// The types the desktop entry claims too: the one list of them is
+// packaging/media-types.txt, read when the build is configured.
 QStringList mimeTypes()
 {
-    return {"audio/mpeg", "audio/flac", "audio/ogg", "audio/x-vorbis+ogg", "audio/mp4", "audio/x-wav",
-            "audio/aac", "audio/x-opus+ogg", "video/mp4", "video/x-matroska", "video/webm", "video/x-msvideo",
-            "video/quicktime", "video/mpeg", "image/jpeg", "image/png", "image/gif", "image/webp", "image/bmp"};
+    return QString::fromLatin1(VORLANE_CLAIMED_MIME_TYPES).split(u',');
 }
 
 // A picture of the album beside the song, as a file URL; "" without one.

@@ -3,7 +3,9 @@
 # and data/ in lib/vorlane, bin/vorlane a relative link to it, the icon at
 # each size, and the desktop entry and AppStream description valid by the
 # desktop's own validators. The desktop entry's MIME types are checked
-# against the extension table the index and the application use.
+# against the one list of them (packaging/media-types.txt), and that against
+# the extension table the index and the application use and the MIME
+# databases it is drawn from.
 # Usage: tree.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: tree.sh BUILD_DIR}
@@ -78,8 +80,13 @@ version=$(sed -n 's/^project(Vorlane VERSION \([0-9.]*\).*/\1/p' "$source/CMakeL
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$prefix/share/metainfo/org.vorlane.Vorlane.metainfo.xml" \
   && pass "the AppStream description names release $version" || fail "no release $version in the AppStream description"
 
-if out=$(python3 "$here/mime_types.py" "$desktop" "$source/index/include/media_extensions.h" /usr/share/mime/globs2); then
-  pass "the desktop entry's MIME types match the extension table"
+# Against each database the list is drawn from that is installed here: the
+# shared-mime-info one always is (a dependency), KDE's where KDE programs are.
+databases=(/usr/share/mime/packages/freedesktop.org.xml)
+[ -f /usr/share/mime/packages/kde5.xml ] && databases+=(/usr/share/mime/packages/kde5.xml)
+if out=$(python3 "$here/mime_types.py" "$desktop" "$source/packaging/media-types.txt" \
+           "$source/index/include/media_extensions.h" "${databases[@]}"); then
+  pass "the desktop entry's MIME types are the list's, which covers the extension table (${databases[*]##*/})"
 else
   fail "MIME types: $out"
 fi

@@ -3,6 +3,8 @@
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "playback/mpvcontroller.h"
+#include "playback/player.h"
+#include "playback/playlistrules.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +28,10 @@ private slots:
     void volumeBeyondRangePassedOn();
     void metadata();
     void unreachableFileSaysSo();
+    void cannotPlaySaysWhy_data();
+    void cannotPlaySaysWhy();
+    void endedSongPlaysAgain_data();
+    void endedSongPlaysAgain();
 
 private:
     // A controller that plays without devices.
@@ -38,7 +44,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QString m_a, m_b, m_long, m_other, m_photo;
+    QString m_a, m_b, m_long, m_other, m_photo, m_video;
 };
 
 void TestMediaPlayback::initTestCase()
@@ -49,7 +55,9 @@ void TestMediaPlayback::initTestCase()
     m_long = fixtures::tone(m_dir, "long.mp3", 3.9);
     m_other = fixtures::tone(m_dir, "other.mp3", 2.6);
     m_photo = fixtures::picture(m_dir, "photo.png");
-    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty() && !m_long.isEmpty() && !m_other.isEmpty() && !m_photo.isEmpty());
+    m_video = fixtures::video(m_dir, "video.mp4", 64, 48, 1.0);
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty() && !m_long.isEmpty() && !m_other.isEmpty() && !m_photo.isEmpty()
+            && !m_video.isEmpty());
 }
 
 void TestMediaPlayback::openDeliversEvents()
@@ -238,19 +246,113 @@ void TestMediaPlayback::unreachableFileSaysSo()
     media->loadMedia(m_a);
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
 
-    QSignalSpy notes(media.get(), &Media::unreachableChanged);
+    QSignalSpy notes(media.get(), &Media::playbackProblemChanged);
     const QString away = m_dir.filePath("unmounted/gone.mp3");
     media->loadMedia(away);
     QCOMPARE(notes.count(), 1);
-    QVERIFY2(media->unreachable().contains("gone.mp3"), qPrintable(media->unreachable()));
+    QVERIFY2(media->playbackProblem().contains("gone.mp3"), qPrintable(media->playbackProblem()));
     QVERIFY(media->PlayerVideoView().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
     QVERIFY(!requested.contains(away));
 
     media->loadMedia(m_b);
     QCOMPARE(notes.count(), 2);
-    QVERIFY(media->unreachable().isEmpty());
+    QVERIFY(media->playbackProblem().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+}
+
+void TestMediaPlayback::cannotPlaySaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written unless it is null: the file is not there
+    QTest::addColumn<QString>("why");        // a part of the note
+    QTest::newRow("not found") << "missing.mp3" << QByteArray() << "not there";
+    QTest::newRow("zero bytes") << "empty.mp3" << QByteArray("") << "empty";
+    QTest::newRow("text named .mp3") << "notes.mp3" << QByteArray("Shopping list\nmilk\nbread\n").repeated(40)
+                                     << "not a media file";
+    QTest::newRow("text named .mkv") << "notes.mkv" << QByteArray("just words, no pictures\n").repeated(40)
+                                     << "not a media file";
+    // Its start only: libmpv says of it what it says of text.
+    QFile video(m_video);
+    QVERIFY(video.open(QIODevice::ReadOnly));
+    QTest::newRow("cut-off video") << "cut.mp4" << video.read(300) << "damaged";
+}
+
+// A file that cannot play, opened while a song plays (a card, the path at
+// start or handed over): the song stops, the window says which file and
+// why (the header shows the note, so it is shown even with no song before),
+// and no picture or controls stand for it; the next file that plays takes
+// the note away.
+void TestMediaPlayback::cannotPlaySaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+
+    auto media = makeMedia();
+    Player player(media.get(), nullptr, nullptr);
+    media->loadMedia(m_long);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+
+    media->loadMedia(path);
+    QTRY_VERIFY_WITH_TIMEOUT(media->playbackProblem().contains(why), playTimeout);
+    QVERIFY2(media->playbackProblem().contains(name), qPrintable(media->playbackProblem()));
+    QVERIFY(player.nowShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(media->PlayerVideoView().isEmpty());
+    QVERIFY(!media->PlayerControlPanelV());
+    QCOMPARE(media->loadedPath(), path);
+
+    media->loadMedia(m_a);
+    QVERIFY(media->playbackProblem().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QVERIFY(media->playbackProblem().isEmpty());
+}
+
+void TestMediaPlayback::endedSongPlaysAgain_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("play (the button, Space, the media keys)") << "play";
+    QTest::newRow("next") << "next";
+    QTest::newRow("previous") << "previous";
+}
+
+// One song opened alone (a card), played to its end: the player stays
+// paused at the end, and each way of playing starts it again from its
+// beginning, and it plays through to the end again.
+void TestMediaPlayback::endedSongPlaysAgain()
+{
+    QFETCH(QString, action);
+    auto media = makeMedia();
+    media->loadMedia(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(playlistrules::atEnd(media->PlayerPoistionlistener(), media->PlayerCurrentduration()));
+
+    // The lowest position told once playing again.
+    qint64 lowest = -1;
+    connect(media.get(), &Media::playerPoistionlistenerChanged, this, [&] {
+        if (lowest < 0 || media->PlayerPoistionlistener() < lowest)
+            lowest = media->PlayerPoistionlistener();
+    });
+    if (action == "play")
+        media->setPause(media->isplaying());
+    else if (action == "next")
+        media->StartNext();
+    else
+        media->StartPrevious();
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(lowest >= 0 && lowest < 500000, playTimeout);
+    QCOMPARE(media->loadedPath(), m_a);
+    // ...and it ends again.
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY(playlistrules::atEnd(media->PlayerPoistionlistener(), media->PlayerCurrentduration()));
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayback)

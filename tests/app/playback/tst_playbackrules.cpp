@@ -244,10 +244,12 @@ void TestPlaybackRules::pictureLeavesActionsAndPausesNextMedia()
     media.session().onPosition(4000000);
     QSignalSpy playingSpy(&media, &Media::isplayingChanged);
 
-    // A picture that is there (one that cannot be reached only says so).
+    // A picture that is there (one that is not is said so, and opens nothing).
     QTemporaryDir dir;
     const QString picture = dir.filePath("a.jpg");
-    QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("picture") == 7);
+    file.close();
     media.loadMedia(picture);
     QCOMPARE(calls, QStringList{"stop"});
     QCOMPARE(media.PlayerPoistionlistener(), 0);

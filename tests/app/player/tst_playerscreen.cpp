@@ -111,8 +111,9 @@ void TestPlayerScreen::headerShowsTheVideo()
     QVERIFY(comesToShow(bottom, Qt::blue));
 
     // The timer counts: the header shows a running time.
-    QQuickItem *slider = find("playerSlider");
-    QVERIFY(slider);
+    // The header's playing part is made once the file's record has come
+    // from the index, which a busy machine may make later than the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(find("playerSlider"), timeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_media->PlayerPoistionlistener() > 1000000, timeout);
     saveShot(shotName("player-header-video.png"));
 }

@@ -14,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,21 @@ private:
     std::unique_ptr<Mpris> m_mpris;
     int m_raised = 0;
 };
+
+// The types packaging/media-types.txt claims, in its order.
+static QStringList claimedTypes()
+{
+    QFile list(QStringLiteral(VORLANE_SOURCE_DIR "/packaging/media-types.txt"));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("cannot read ") + list.fileName()};
+    QStringList claimed;
+    while (!list.atEnd()) {
+        const QString line = QString::fromUtf8(list.readLine()).section(u'#', 0, 0).simplified();
+        if (line.section(u' ', 1, 1) == QLatin1String("claim"))
+            claimed << line.section(u' ', 0, 0);
+    }
+    return claimed;
+}
 
 void TestMpris::initTestCase()
 {
@@ -122,6 +138,7 @@ void TestMpris::statesAndActions()
 
     QCOMPARE(get("org.mpris.MediaPlayer2", "Identity").toString(), QStringLiteral("Vorlane"));
     QCOMPARE(get("org.mpris.MediaPlayer2", "DesktopEntry").toString(), QStringLiteral("org.vorlane.Vorlane"));
+    QCOMPARE(get("org.mpris.MediaPlayer2", "SupportedMimeTypes").toStringList(), claimedTypes());
     QCOMPARE(get(kPlayer, "PlaybackStatus").toString(), QStringLiteral("Stopped"));
 
     const QString first = fixtures::tone(m_dir, "first song.mp3", 60);

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
+#include <QUnhandledException>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -26,7 +27,7 @@ Lyric readLyricFile(const QString &path)
     // (the size of a pipe or a special file is not known before).
     const QByteArray bytes = file.read(kLyricFileLimit + 1);
     if (bytes.size() > kLyricFileLimit)
-        return {};
+        fail(QStringLiteral("%1 is larger than the %2 bytes a lyric file may have").arg(path).arg(kLyricFileLimit));
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -38,7 +39,15 @@ Lyric readLyricFile(const QString &path)
 
 QCoro::Task<Lyric> lrcfromfileName(QString path)
 {
-    co_return co_await QtConcurrent::run(readLyricFile, path);
+    try {
+        co_return co_await QtConcurrent::run(readLyricFile, path);
+    } catch (const QUnhandledException &wrapped) {
+        // QtConcurrent passes on other exceptions than QException wrapped,
+        // and the wrapper's what() says nothing: the reason is thrown again.
+        if (wrapped.exception())
+            std::rethrow_exception(wrapped.exception());
+        throw;
+    }
 }
 
 QCoro::Task<LyricLines> lrceditablefromfilename(QString path)

@@ -10,12 +10,12 @@
 
 class LibraryIndex;
 
-// A lyric file bigger than this is no lyric at all.
+// The most bytes a lyric file may have: a bigger one is refused, not read.
 constexpr qint64 kLyricFileLimit = 100000;
 
-// Reads and parses a lyric file on the calling thread. Over the limit gives
-// an empty lyric; a file that cannot be read or is not UTF-8 throws
-// std::runtime_error.
+// Reads and parses a lyric file on the calling thread. A file over the
+// limit, one that cannot be read or one that is not UTF-8 throws
+// std::runtime_error saying which it is (for the text view and the editor).
 Lyric readLyricFile(const QString &path);
 
 // readLyricFile on a worker thread.

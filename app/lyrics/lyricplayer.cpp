@@ -123,6 +123,7 @@ QCoro::Task<> LyricPlayer::showLyric(std::optional<Lyric> lr, quint64 load)
             setProblem(QStringLiteral("The lyric could not be read: %1").arg(failure));
             co_return;
         }
+        setProblem({}); // what an earlier load could not read is no longer shown
         lr = std::move(found);
     }
     m_load = Load::Shown;

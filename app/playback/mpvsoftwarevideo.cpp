@@ -7,15 +7,16 @@
 #include <QQuickWindow>
 
 #include <cstdio>
-#include <cstdlib>
 
-// Owns the software render context; every call on its own thread.
+// Owns the software render context; every call on its own thread, which is
+// the frames' drawing thread.
 class SoftwareVideoRenderer : public QObject
 {
     Q_OBJECT
 public:
-    SoftwareVideoRenderer(const MpvLibrary &lib, std::shared_ptr<mpv_handle> handle)
-        : m_lib(lib), m_handle(std::move(handle))
+    SoftwareVideoRenderer(const MpvLibrary &lib, std::shared_ptr<mpv_handle> handle,
+                          std::shared_ptr<VideoFrameExchange> frames)
+        : m_lib(lib), m_handle(std::move(handle)), m_frames(std::move(frames))
     {
     }
 
@@ -53,7 +54,9 @@ public:
     }
 
 signals:
-    void rendered(const QImage &frame);
+    // A frame waits in the exchange; not sent again until the UI thread has
+    // taken one.
+    void frameWaiting();
 
 private:
     // libmpv's thread: the render itself runs on this object's thread.
@@ -73,7 +76,7 @@ private:
             return;
         if (m_size.isEmpty())
             return;
-        QImage target = alignedImage(m_size);
+        QImage &target = m_frames->startFrame(m_size);
         int size[2] = {target.width(), target.height()};
         size_t stride = size_t(target.bytesPerLine());
         // QImage's RGB32 is B, G, R, X in memory on a little-endian machine.
@@ -85,25 +88,17 @@ private:
             {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        if (m_lib.render_context_render(m_context, params) < 0)
+        if (m_lib.render_context_render(m_context, params) < 0) {
+            m_frames->dropFrame();
             return;
-        emit rendered(target);
-    }
-
-    // An image whose lines and start are on 64-byte boundaries, as libmpv's
-    // fast paths want them.
-    static QImage alignedImage(QSize size)
-    {
-        const qsizetype stride = (qsizetype(size.width()) * 4 + 63) / 64 * 64;
-        void *pixels = std::aligned_alloc(64, size_t(stride * size.height()));
-        if (!pixels)
-            return QImage(size, QImage::Format_RGB32);
-        return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
-                      [](void *p) { std::free(p); }, pixels);
+        }
+        if (m_frames->finishFrame())
+            emit frameWaiting();
     }
 
     const MpvLibrary &m_lib;
     std::shared_ptr<mpv_handle> m_handle;
+    std::shared_ptr<VideoFrameExchange> m_frames;
     mpv_render_context *m_context = nullptr;
     QSize m_size;
 };
@@ -116,10 +111,11 @@ MpvSoftwareVideoItem::MpvSoftwareVideoItem(MpvPlayer *player, QQuickItem *parent
     setOpacity(0);
     setZ(-1);
     m_thread.setObjectName(QStringLiteral("video frames"));
-    m_renderer = new SoftwareVideoRenderer(MpvLibrary::get(), player ? player->handle() : nullptr);
+    m_renderer = new SoftwareVideoRenderer(MpvLibrary::get(), player ? player->handle() : nullptr, m_frames);
     m_renderer->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_renderer, &QObject::deleteLater);
-    connect(m_renderer, &SoftwareVideoRenderer::rendered, this, &MpvSoftwareVideoItem::takeFrame, Qt::QueuedConnection);
+    connect(m_renderer, &SoftwareVideoRenderer::frameWaiting, this, &MpvSoftwareVideoItem::takeFrame,
+            Qt::QueuedConnection);
     m_thread.start();
     bool started = false;
     QMetaObject::invokeMethod(m_renderer, &SoftwareVideoRenderer::start, Qt::BlockingQueuedConnection, &started);
@@ -143,9 +139,14 @@ void MpvSoftwareVideoItem::setDirectHost(QQuickItem *host)
     emit directChanged();
 }
 
-void MpvSoftwareVideoItem::takeFrame(const QImage &frame)
+void MpvSoftwareVideoItem::takeFrame()
 {
-    m_frame = frame;
+    QImage frame = m_frames->take();
+    if (frame.isNull())
+        return;
+    // The frame shown before goes back to the exchange once the views'
+    // textures let it go too.
+    m_frame = std::move(frame);
     ++m_frameNumber;
     emit frameChanged();
 }

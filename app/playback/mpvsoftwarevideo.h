@@ -13,10 +13,15 @@
 //   thread (SoftwareVideoRenderer); the renderer holds the mpv handle
 //   through a shared owner, so the handle outlives the context;
 // - libmpv's update callback (any thread) only queues a render to that
-//   thread; each rendered frame comes back to the UI thread queued, and is
-//   dropped when the surface is gone;
+//   thread; it draws each frame into a buffer of the VideoFrameExchange
+//   (three, reused), where at most one frame waits and a newer one replaces
+//   it; the UI thread is told once, queued, and takes the newest frame
+//   then (nothing when the surface is gone); a stalled UI thread therefore
+//   holds no more frames than a quick one;
 // - the destructor stops the thread after the context is freed.
 #pragma once
+
+#include "videoframeexchange.h"
 
 #include <QImage>
 #include <QPointer>
@@ -49,6 +54,8 @@ public:
     // thread is blocked (a view's updatePaintNode).
     const QImage &frame() const { return m_frame; }
     quint64 frameNumber() const { return m_frameNumber; }
+    // The buffers the frames go through (their counts for tests).
+    const VideoFrameExchange &frames() const { return *m_frames; }
 
 signals:
     void directChanged();
@@ -59,12 +66,14 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    void takeFrame(const QImage &frame);
+    void takeFrame();
     void renderSizeChanged();
 
     QPointer<MpvPlayer> m_player;
     QPointer<QQuickItem> m_directHost;
     QThread m_thread;
+    // Shared with the renderer, which may outlive this until its thread's end.
+    std::shared_ptr<VideoFrameExchange> m_frames = std::make_shared<VideoFrameExchange>();
     SoftwareVideoRenderer *m_renderer = nullptr; // lives on m_thread
     QImage m_frame;
     quint64 m_frameNumber = 0;

@@ -1,5 +1,7 @@
 #include "index_lock.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 #ifdef _WIN32
@@ -14,6 +16,27 @@
 
 namespace vorlane {
 
+namespace {
+// Tries `lock` until it succeeds or `wait` has passed, at growing intervals
+// (a lock is taken when it comes free, to within 50 ms). Neither system has
+// a lock call that waits for a time: one that waits blocks until granted.
+// Leaves the last failure's error in errno / GetLastError.
+template <typename Lock>
+bool untilDeadline(std::chrono::milliseconds wait, Lock lock) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (lock())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds{50});
+    }
+}
+} // namespace
+
 #ifdef _WIN32
 
 namespace {
@@ -27,13 +50,14 @@ void unlockWhole(HANDLE h) {
 }
 } // namespace
 
-IndexLock::IndexLock(const std::string &path) {
+IndexLock::IndexLock(const std::string &path, std::chrono::milliseconds wait) {
     const std::wstring name = utf8ToWide(path);
     HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return;
-    if (!lockWhole(h, 0)) {
+    if (!untilDeadline(wait, [h] { return lockWhole(h, LOCKFILE_FAIL_IMMEDIATELY); })) {
+        keptByOther_ = GetLastError() == ERROR_LOCK_VIOLATION;
         CloseHandle(h);
         return;
     }
@@ -69,11 +93,13 @@ void IndexLock::share() {
     lockWhole(h, 0);
 }
 
-IndexLock::IndexLock(IndexLock &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+IndexLock::IndexLock(IndexLock &&other) noexcept
+    : keptByOther_(std::exchange(other.keptByOther_, false)), handle_(std::exchange(other.handle_, nullptr)) {}
 
 IndexLock &IndexLock::operator=(IndexLock &&other) noexcept {
     if (this != &other) {
         release();
+        keptByOther_ = std::exchange(other.keptByOther_, false);
         handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
@@ -95,13 +121,14 @@ bool lockWhole(int fd, short type, bool wait) {
 }
 } // namespace
 
-IndexLock::IndexLock(const std::string &path) {
+IndexLock::IndexLock(const std::string &path, std::chrono::milliseconds wait) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (!lockWhole(fd, F_RDLCK, true)) {
+    if (!untilDeadline(wait, [fd] { return lockWhole(fd, F_RDLCK, false); })) {
+        keptByOther_ = errno == EAGAIN || errno == EACCES;
         ::close(fd);
         return;
     }
@@ -123,11 +150,13 @@ void IndexLock::share() {
         lockWhole(fd_, F_RDLCK, true);
 }
 
-IndexLock::IndexLock(IndexLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+IndexLock::IndexLock(IndexLock &&other) noexcept
+    : keptByOther_(std::exchange(other.keptByOther_, false)), fd_(std::exchange(other.fd_, -1)) {}
 
 IndexLock &IndexLock::operator=(IndexLock &&other) noexcept {
     if (this != &other) {
         release();
+        keptByOther_ = std::exchange(other.keptByOther_, false);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;

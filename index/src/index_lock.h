@@ -11,9 +11,14 @@
 // description locks, whose change from shared to exclusive keeps the shared
 // lock when it fails. Windows: LockFileEx.
 //
+// The wait for the shared lock is bounded: a process that keeps the lock
+// exclusive (one setting a damaged index aside, or one stuck doing it) does
+// not hold up the opening for longer than the wait given.
+//
 // Threads: any, one at a time (the store's writer, or its opening).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace vorlane {
@@ -21,15 +26,19 @@ namespace vorlane {
 class IndexLock {
 public:
     IndexLock() = default;
-    // Opens (creating when it can) `path` and waits for a shared lock on it.
-    // A lock file that cannot be opened or locked (a read-only folder where
-    // none was made) leaves the lock not held.
-    explicit IndexLock(const std::string &path);
+    // Opens (creating when it can) `path` and waits up to `wait` for a
+    // shared lock on it. A lock file that cannot be opened or locked (a
+    // read-only folder where none was made), or another user keeping it
+    // exclusive past the wait, leaves the lock not held.
+    IndexLock(const std::string &path, std::chrono::milliseconds wait);
     ~IndexLock();
     IndexLock(IndexLock &&other) noexcept;
     IndexLock &operator=(IndexLock &&other) noexcept;
 
     bool held() const;
+    // True when the lock is not held because another user kept it exclusive
+    // for the whole wait.
+    bool keptByOther() const { return keptByOther_; }
     // Turns the shared lock exclusive when no other user holds one; false
     // (the shared lock still held) otherwise, or when no lock is held.
     bool tryExclusive();
@@ -38,6 +47,7 @@ public:
 
 private:
     void release();
+    bool keptByOther_ = false;
 #ifdef _WIN32
     void *handle_ = nullptr;
 #else

@@ -27,6 +27,12 @@ namespace {
 // it to write-ahead logging, migrating it) before it gives up.
 constexpr std::chrono::seconds kOpenWaitLimit{60};
 
+// How long opening waits for the index lock (index_lock.h) while another
+// process keeps it exclusive. Opens of every index wait meanwhile (the
+// registry is locked), so it is short: setting a damaged index aside takes
+// longer only for a large one, and a process stuck in it never lets go.
+constexpr std::chrono::seconds kLockWaitLimit{5};
+
 int durationCollation(void *, int la, const void *a, int lb, const void *b) {
     return compareDurations(std::string_view(static_cast<const char *>(a), static_cast<std::size_t>(la)),
                             std::string_view(static_cast<const char *>(b), static_cast<std::size_t>(lb)));
@@ -182,8 +188,11 @@ std::shared_ptr<Store> Store::open(const std::string &dataDir) {
         throw Failure("io", "cannot create the data directory " + dataDir + ": " + ec.message(),
                       Value(std::int64_t{ec.value()}));
     auto store = std::make_shared<Store>(dataDir);
-    store->lock_ = IndexLock((fs::path(dataDir) / kLockName).string());
-    store->openDatabase();
+    store->lock_ = IndexLock((fs::path(dataDir) / kLockName).string(), kLockWaitLimit);
+    if (store->lock_.keptByOther())
+        store->openLockedElsewhere();
+    else
+        store->openDatabase();
     reg.stores.emplace(dataDir, store);
     return store;
 }
@@ -405,6 +414,23 @@ std::string Store::buildReplacement(std::string &outcome) {
 // it reading and writing a file that is no longer the index. It stays
 // where it is, read here as far as it can be; the first process to open it
 // alone replaces it.
+// Opening, while another process kept the lock exclusive for the whole
+// wait: it may be setting the index aside, so nothing is written here; the
+// index is read as it is, for as long as the library stays loaded. Where
+// there is nothing to read (the other one has moved the file away), the
+// opening fails and the next call tries again.
+void Store::openLockedElsewhere() {
+    const auto seconds = std::to_string(kLockWaitLimit.count());
+    try {
+        openForReading("another process kept its lock for " + seconds + " s");
+    } catch (const Failure &) {
+        throw Failure("busy", "the index in " + dataDir_ + " is held by another process, which kept it locked for " +
+                                  seconds + " s: try again once that one is done");
+    }
+    markReadOnly("read-only: another Vorlane kept the index locked for " + seconds +
+                 " s when it was opened; it can be updated after a restart");
+}
+
 void Store::keepDamaged(const std::string &found) {
     std::string what = found; // one line
     std::replace(what.begin(), what.end(), '\n', ' ');

@@ -13,6 +13,9 @@
 // damaged index stays as it is, read-only here, and the status says so. The
 // new index is complete before the damaged one is moved, and an opening
 // finishes a replacement that a process died in (index_replacement.h).
+// When another process keeps the index lock exclusive past a bounded wait
+// (5 s), the index is opened read-only and the status says so; where there
+// is no file to read then, the opening fails with "busy".
 //
 // Threads: Store::open from any thread. writeDb() only on the writer thread
 // (and during open, before the store is published); the writer also rebuilds
@@ -139,6 +142,7 @@ private:
     void openForWriting();
     sql::Db openWriter(const std::string &path);
     void openForReading(const std::string &why);
+    void openLockedElsewhere();
     sql::Db openReader() const;
     bool finishReplacement();
     void replaceDamaged(const std::string &found);

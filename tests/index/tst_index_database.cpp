@@ -15,9 +15,11 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -249,6 +251,57 @@ private slots:
         Reply opened = client.getIndexByQuery(dataDir, u"FieldE NOT NULL"_s);
         QVERIFY2(opened.ok, qPrintable(opened.describe()));
         QCOMPARE(ixd::column(opened.value, ixd::Path), QStringList{marked});
+    }
+
+    // Another process keeps the index lock exclusive (as while it sets a
+    // damaged index aside, or stuck doing so): the opening waits a bounded
+    // time, then reads the index as it is, read-only, and the status says
+    // so; with no index file to read, the call fails with "busy". Once the
+    // lock is let go, the index opens for writing again.
+    void lockKeptElsewhere_data() {
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("an index is there") << true;
+        QTest::newRow("no index yet") << false;
+    }
+    void lockKeptElsewhere() {
+        QFETCH(bool, indexed);
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s, dataDir = tmp.path() + u"/data"_s;
+        makeFiles(music, 5);
+        QVERIFY(QDir().mkpath(dataDir));
+        if (indexed) {
+            UtilsClient client;
+            QVERIFY(client.indexFolder(dataDir, music).ok);
+        }
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {u"--lock-index"_s, dataDir});
+        QVERIFY(other.waitForReadyRead(60000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("locked"));
+        {
+            UtilsClient client;
+            Reply st = client.status(dataDir);
+            if (indexed) {
+                QVERIFY2(st.ok, qPrintable(st.describe()));
+                const QString label = st.value.toList().value(0).toString();
+                QVERIFY2(label.contains(u"read-only"_s) && label.contains(u"locked"_s), qPrintable(label));
+                QCOMPARE(st.value.toList().value(1).toLongLong(), 5);
+                QCOMPARE(client.indexFolder(dataDir, music).code, u"read_only"_s);
+            } else {
+                QCOMPARE(st.code, u"busy"_s);
+                QVERIFY2(st.message.contains(u"locked"_s), qPrintable(st.message));
+            }
+        }
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+
+        UtilsClient client;
+        QVERIFY(client.indexFolder(dataDir, music).ok);
+        Reply st = client.status(dataDir);
+        QVERIFY2(st.ok, qPrintable(st.describe()));
+        QVERIFY2(!st.value.toList().value(0).toString().contains(u"read-only"_s),
+                 qPrintable(st.value.toList().value(0).toString()));
     }
 
     // An index of the layout before ids were kept from reuse is brought up
@@ -534,6 +587,25 @@ int main(int argc, char **argv) {
         Reply r = client.status(QString::fromLocal8Bit(argv[2]));
         std::printf("%s\n", qPrintable(r.describe()));
         return r.ok ? 0 : 1;
+    }
+    // --lock-index (lockKeptElsewhere): takes the index lock exclusive,
+    // prints "locked" and keeps it until its standard input ends.
+    if (argc == 3 && qstrcmp(argv[1], "--lock-index") == 0) {
+        const QByteArray path = QFile::encodeName(QString::fromLocal8Bit(argv[2]) + u"/index.lock"_s);
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+            std::printf("cannot lock %s: %s\n", path.constData(), std::strerror(errno));
+            return 1;
+        }
+        std::printf("locked\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        ::close(fd);
+        return 0;
     }
     if (argc == 3 && qstrcmp(argv[1], "--hold-index") == 0) {
         QCoreApplication app(argc, argv);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,8 @@ private slots:
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void editOpensTheStoredLyric();
+    void sizeLimitShown_data();
+    void sizeLimitShown();
     void editorStampsAndSeeks();
     void editorStaysInsideTheTable();
 
@@ -126,16 +129,35 @@ void TestLyricPlayer::initTestCase()
                       "[00:00.50]one\n[00:01.50]two\n[00:02.50]three\n[00:03.50]four\n[01:05.67]late"));
 }
 
-void TestLyricPlayer::loading_data()
+namespace {
+// A lyric of `bytes` bytes: timed lines, then one untimed line filling it.
+QByteArray lyricOfSize(qint64 bytes)
+{
+    const QByteArray line = "[00:01.00]la\n";
+    QByteArray text = line.repeated(int(bytes / line.size()));
+    return text + QByteArray(int(bytes - text.size()), 'x');
+}
+
+// The lines lyricOfSize(bytes) reads as.
+int linesOfSize(qint64 bytes)
+{
+    return int(bytes / 13) + (bytes % 13 ? 1 : 0);
+}
+
+// The rows at the size limit, each with its lines (-1: refused).
+void sizeLimitRows()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("lines"); // -1: the load fails
+    QTest::newRow("one byte under the limit") << lyricOfSize(kLyricFileLimit - 1) << linesOfSize(kLyricFileLimit - 1);
+    QTest::newRow("at the limit") << lyricOfSize(kLyricFileLimit) << linesOfSize(kLyricFileLimit);
+    QTest::newRow("one byte over the limit is refused") << lyricOfSize(kLyricFileLimit + 1) << -1;
+}
+} // namespace
 
-    const QByteArray line = "[00:01.00]la\n";
-    QByteArray atLimit = line.repeated(int(kLyricFileLimit / line.size()));
-    atLimit += QByteArray(int(kLyricFileLimit - atLimit.size()), 'x');
-    QTest::newRow("at the limit") << atLimit << int(kLyricFileLimit / line.size()) + 1;
-    QTest::newRow("one byte over the limit is no lyric") << atLimit + "x" << 0;
+void TestLyricPlayer::loading_data()
+{
+    sizeLimitRows();
     QTest::newRow("not UTF-8") << QByteArray("[00:01.00]\xff\xfe") << -1;
     QTest::newRow("missing") << QByteArray() << -1;
 }
@@ -439,6 +461,46 @@ void TestLyricPlayer::editOpensTheStoredLyric()
     broken.save();
     QVERIFY(broken.note().contains("could not be read"));
     awaitTask(setlrcpath(index(), id, QString()));
+}
+
+// A lyric linked to the playing song: up to the limit the text view and the
+// editor show its lines; over it both say it is too large, and show none.
+void TestLyricPlayer::sizeLimitShown_data()
+{
+    sizeLimitRows();
+}
+
+void TestLyricPlayer::sizeLimitShown()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lines);
+    const QString path = m_dir.filePath(QStringLiteral("size-%1.lrc").arg(QTest::currentDataTag()));
+    QVERIFY(writeFile(path, bytes));
+    play(m_song);
+    QTRY_VERIFY_WITH_TIMEOUT(m_root->media()->NowPlayingMetad().ixd.id >= 0, playTimeout);
+    const int id = int(m_root->media()->NowPlayingMetad().ixd.id);
+    awaitTask(setlrcpath(index(), id, path));
+    const auto unlink = qScopeGuard([&] { awaitTask(setlrcpath(index(), id, QString())); });
+    QTRY_COMPARE_WITH_TIMEOUT(awaitTask(getlrcpath(index(), id)), path, playTimeout);
+
+    lyrics().NewTextPlayer();
+    LyricEditorState editor;
+    editor.setPlayer(&lyrics());
+    editor.setFileName(path);
+    QSignalSpy loaded(&editor, &LyricEditorState::loaded);
+    editor.asyncload();
+    if (lines < 0) {
+        QTRY_VERIFY2_WITH_TIMEOUT(lyrics().problem().contains(QStringLiteral("larger than")),
+                                  qPrintable(lyrics().problem()), playTimeout);
+        QVERIFY(lyrics().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.note().contains(QStringLiteral("larger than")), playTimeout);
+        QCOMPARE(editor.lineCount(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(lyrics().lineTexts().size(), lines, playTimeout);
+    QCOMPARE(lyrics().problem(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, playTimeout);
+    QCOMPARE(editor.lineCount(), lines);
 }
 
 void TestLyricPlayer::editorStampsAndSeeks()

@@ -58,12 +58,13 @@ inline QString toneWithCover(const QTemporaryDir &dir, const QString &name, doub
 }
 
 // A silent video whose top half is red and bottom half blue, `width` x
-// `height`, lasting `seconds`.
-inline QString video(const QTemporaryDir &dir, const QString &name, int width, int height, double seconds)
+// `height`, lasting `seconds`, at `rate` frames per second.
+inline QString video(const QTemporaryDir &dir, const QString &name, int width, int height, double seconds,
+                     int rate = 25)
 {
     const QString path = dir.filePath(name);
-    const QString filter = QStringLiteral("color=c=blue:s=%1x%2:r=25:d=%3,drawbox=x=0:y=0:w=%1:h=%4:c=red:t=fill")
-                               .arg(width).arg(height).arg(seconds).arg(height / 2);
+    const QString filter = QStringLiteral("color=c=blue:s=%1x%2:r=%5:d=%3,drawbox=x=0:y=0:w=%1:h=%4:c=red:t=fill")
+                               .arg(width).arg(height).arg(seconds).arg(height / 2).arg(rate);
     if (!ffmpeg({"-f", "lavfi", "-i", filter, "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path}))
         return {};
     return path;

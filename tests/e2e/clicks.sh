@@ -85,6 +85,9 @@ if [ -n "$at" ]; then
     || fail "the double click on the artist line resized the window: $(items size), was $before"
   click sideBackButton
   expect_gone "back from the artist page" albumHeading
+  # The artist page goes back home; the preview opens the player page again.
+  expect "home after the artist page" tabBar
+  click preview
 fi
 expect "the player page again" videoScreen
 xdotool mousemove 300 300 mousemove 40 30

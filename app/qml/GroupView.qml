@@ -43,6 +43,11 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+        KeptPlace {
+            view: sections
+            rows: viewState.rows
+        }
+
         delegate: Loader {
             required property int kind
             required property string name

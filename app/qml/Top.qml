@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Vorlane
 
 // The now-playing header of the main page, 200 high: a live preview of the
@@ -29,23 +28,10 @@ Item {
         width: 150 * Media.playerVideoView.shownAspectRatio
         height: 150
 
-        Shape {
+        RadialShade {
             anchors.fill: parent
-            ShapePath {
-                strokeWidth: -1
-                fillGradient: RadialGradient {
-                    centerX: preview.width / 2; centerY: 75
-                    focalX: preview.width / 2; focalY: 75
-                    centerRadius: Math.min(preview.width, preview.height) / 2
-                    GradientStop { position: 0; color: "#ff161616" }
-                    GradientStop { position: 1; color: "#ff252525" }
-                }
-                startX: 0; startY: 0
-                PathLine { x: preview.width; y: 0 }
-                PathLine { x: preview.width; y: 150 }
-                PathLine { x: 0; y: 150 }
-                PathLine { x: 0; y: 0 }
-            }
+            centerColor: "#ff161616"
+            edgeColor: "#ff252525"
         }
         NowPlayingView {
             objectName: "playview"

@@ -6,7 +6,10 @@
 #include "bridge/records.h"
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 class GroupRows : public QAbstractListModel
 {
@@ -23,15 +26,24 @@ public:
 
     // Replaces the data; resets the rows.
     void setGroups(QList<NamedGroup> groups);
-    // Replaces the data in place: rows equal before and after stay as they
-    // are (their delegates live on, the list keeps its place), only the
-    // stretch between the equal beginning and the equal end is removed and
-    // inserted anew. Equal data changes nothing at all.
+    // Replaces the data in place, so that a list keeps what it shows: a
+    // group found again (by name, in the same order as the other groups
+    // found again) keeps its heading and as many of its card rows as it
+    // still fills, which are told of changed cards; only the rows of groups
+    // gone or new, and the card rows a group lost or gained at its end, are
+    // removed or inserted. Equal data changes nothing at all.
     void updateGroups(QList<NamedGroup> groups);
     // The column count; a change lays every row out anew.
     void setColumns(int columns);
     int columns() const { return m_columns; }
     const QList<NamedGroup> &groups() const { return m_groups; }
+    // The items row `row` shows; for a heading, those of its group's first
+    // row of cards.
+    QList<IXD> itemsOf(int row) const;
+    // The row that shows the first of `items` found by its path, else by its
+    // folder (an album listed as files before the index has read it shows
+    // as one of its songs after); -1 when none is.
+    int rowShowing(const QList<IXD> &items) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -43,6 +55,10 @@ public:
 
 signals:
     void countChanged();
+    // Around the notices of an update in place that changes anything: before
+    // the first and after the last.
+    void updating();
+    void updated();
 
 private:
     struct Row {
@@ -51,6 +67,9 @@ private:
         int count;
     };
     static QList<Row> layout(const QList<NamedGroup> &groups, int columns);
+    // The groups of `before` found again in `after` (old index, new index),
+    // as many as keep their order.
+    static QList<std::pair<int, int>> keptGroups(const QList<NamedGroup> &before, const QList<NamedGroup> &after);
     // Whether row a of `groupsA` shows what row b of `groupsB` shows.
     static bool sameRow(const QList<NamedGroup> &groupsA, const Row &a, const QList<NamedGroup> &groupsB,
                         const Row &b);

@@ -1,7 +1,8 @@
 // The group view's rules: the grid for a table of widths, the rows a grouped
 // list is laid out in, the heading underline, and which of spinner, empty
 // state and sections a query leads to, asked anew on every build and again,
-// in place, when the index changes.
+// in place, when the index changes (the rows that stand are neither removed
+// nor inserted anew).
 #include "library/librarychanges.h"
 #include "library/libraryindex.h"
 #include "screens/adaptive.h"
@@ -12,10 +13,13 @@
 #include "awaittask.h"
 
 #include <QCoro/QCoroTimer>
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -68,6 +72,7 @@ private slots:
     void withoutAnIndexNothingIsAsked();
     void updateInPlace_data();
     void updateInPlace();
+    void updatesKeepWhatStands();
     void refreshFollowsTheIndex();
     void historyFollowsOpenedItems();
     void desktopBreakpoint_data();
@@ -266,58 +271,154 @@ QList<NamedGroup> groupsOf(const QString &text)
     return groups;
 }
 
+// Whether the rows read exactly as a fresh layout of `groups` would.
+bool readsAsFresh(const GroupRows &rows, const QList<NamedGroup> &groups, int columns)
+{
+    GroupRows fresh;
+    fresh.setColumns(columns);
+    fresh.setGroups(groups);
+    if (rows.rowCount() != fresh.rowCount())
+        return false;
+    for (int r = 0; r < fresh.rowCount(); ++r)
+        for (int role : {int(GroupRows::KindRole), int(GroupRows::NameRole), int(GroupRows::ItemsRole),
+                         int(GroupRows::FirstItemRole)})
+            if (rows.data(rows.index(r), role) != fresh.data(fresh.index(r), role))
+                return false;
+    return true;
+}
+
 void TestGroupView::updateInPlace_data()
 {
-    // Two columns; the rows removed and inserted, at which row.
+    // Two columns; the notices the model gives, in order: rows removed (-),
+    // inserted (+) and changed (~), first..last.
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("at");
-    QTest::addColumn<int>("removed");
-    QTest::addColumn<int>("inserted");
-    QTest::newRow("equal") << "a:3 b:2" << "a:3 b:2" << 0 << 0 << 0;
-    QTest::newRow("item added at the end") << "a:3 b:2" << "a:3 b:3" << 5 << 0 << 1;
-    QTest::newRow("item added to a full row") << "a:3 b:2" << "a:4 b:2" << 2 << 1 << 1;
-    QTest::newRow("group added at the top") << "a:3 b:2" << "new:1 a:3 b:2" << 0 << 0 << 2;
-    QTest::newRow("group gone in the middle") << "a:1 b:2 c:1" << "a:1 c:1" << 2 << 2 << 0;
-    QTest::newRow("everything new") << "a:1" << "b:1" << 0 << 2 << 2;
-    QTest::newRow("all gone") << "a:2" << "" << 0 << 2 << 0;
+    QTest::addColumn<QString>("notices");
+    QTest::newRow("equal") << "a:3 b:2" << "a:3 b:2" << "";
+    QTest::newRow("item added at the end") << "a:3 b:2" << "a:3 b:3" << "+5..5";
+    QTest::newRow("item added to a full row") << "a:3 b:2" << "a:4 b:2" << "~2..2";
+    QTest::newRow("group added at the top") << "a:3 b:2" << "new:1 a:3 b:2" << "+0..1";
+    QTest::newRow("group gone in the middle") << "a:1 b:2 c:1" << "a:1 c:1" << "-2..3";
+    QTest::newRow("everything new") << "a:1" << "b:1" << "-0..1 +0..1";
+    QTest::newRow("all gone") << "a:2" << "" << "-0..1";
+    // As a first index brings albums in: above, between and below the rows
+    // of the group in the middle, which stand.
+    QTest::newRow("albums above and below") << "a:2 b:3 c:1" << "a:3 b:3 n:1 c:2" << "+2..2 +6..7 ~9..9";
+    QTest::newRow("a group loses rows") << "a:5 b:1" << "a:2 b:1" << "-2..3";
+    QTest::newRow("groups change places") << "a:1 b:1" << "b:1 a:1" << "-2..3 +0..1";
+    QTest::newRow("a name twice") << "a:1 a:2" << "a:1 a:3" << "+4..4";
 }
 
 void TestGroupView::updateInPlace()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    QFETCH(int, at);
-    QFETCH(int, removed);
-    QFETCH(int, inserted);
+    QFETCH(QString, notices);
 
     GroupRows rows;
     rows.setColumns(2);
     rows.setGroups(groupsOf(before));
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
-    QSignalSpy removes(&rows, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy inserts(&rows, &QAbstractItemModel::rowsInserted);
-    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    QStringList told;
+    const auto note = [&](QChar kind) {
+        return [&told, kind](const QModelIndex &first, const QModelIndex &last) {
+            told << kind + QString::number(first.row()) + QStringLiteral("..") + QString::number(last.row());
+        };
+    };
+    const auto range = [&](QChar kind) {
+        return [&told, kind](const QModelIndex &, int first, int last) {
+            told << kind + QString::number(first) + QStringLiteral("..") + QString::number(last);
+        };
+    };
+    connect(&rows, &QAbstractItemModel::rowsRemoved, this, range(u'-'));
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, range(u'+'));
+    connect(&rows, &QAbstractItemModel::dataChanged, this, note(u'~'));
 
     rows.updateGroups(groupsOf(after));
 
     QCOMPARE(resets.size(), 0);
-    QCOMPARE(changes.size(), 0);
-    QCOMPARE(removes.size(), removed > 0 ? 1 : 0);
-    QCOMPARE(inserts.size(), inserted > 0 ? 1 : 0);
-    if (removed > 0)
-        QCOMPARE(removes.first().mid(1), (QVariantList{at, at + removed - 1}));
-    if (inserted > 0)
-        QCOMPARE(inserts.first().mid(1), (QVariantList{at, at + inserted - 1}));
-
+    QCOMPARE(told.join(u' '), notices);
     // Whatever was kept, the rows read exactly as a fresh layout would.
-    GroupRows fresh;
-    fresh.setColumns(2);
-    fresh.setGroups(groupsOf(after));
-    QCOMPARE(rows.rowCount(), fresh.rowCount());
-    for (int r = 0; r < fresh.rowCount(); ++r)
-        for (int role : {int(GroupRows::KindRole), int(GroupRows::NameRole), int(GroupRows::ItemsRole)})
-            QCOMPARE(rows.data(rows.index(r), role), fresh.data(fresh.index(r), role));
+    QVERIFY(readsAsFresh(rows, groupsOf(after), 2));
+}
+
+void TestGroupView::updatesKeepWhatStands()
+{
+    // Random libraries of year groups, and a second answer for each: grown
+    // as an index grows it (albums and groups added anywhere), or another
+    // one altogether. A seed of the run's own unless one is given.
+    const quint32 seed = qEnvironmentVariableIsSet("VORLANE_TEST_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("VORLANE_TEST_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const auto some = [&](const QList<QList<bool>> &within) {
+        QList<QList<bool>> chosen;
+        for (const QList<bool> &group : within) {
+            chosen.append(QList<bool>());
+            for (bool in : group)
+                chosen.last().append(in && random.bounded(3) > 0);
+        }
+        return chosen;
+    };
+    const auto groupsFrom = [](const QList<QList<bool>> &chosen) {
+        QList<NamedGroup> groups;
+        for (int g = 0; g < chosen.size(); ++g) {
+            NamedGroup shown{g == 7 ? QStringLiteral("Undated") : QString::number(2025 - g), {}};
+            for (int i = 0; i < chosen[g].size(); ++i)
+                if (chosen[g][i])
+                    shown.items.append(item(QStringLiteral("/m/%1/%2.mp3").arg(g).arg(i)));
+            if (!shown.items.isEmpty())
+                groups.append(shown);
+        }
+        return groups;
+    };
+    const QList<QList<bool>> everything(8, QList<bool>(10, true));
+    for (int round = 0; round < 300; ++round) {
+        const QByteArray where = "seed " + QByteArray::number(seed) + " (VORLANE_TEST_SEED), round "
+                                 + QByteArray::number(round);
+        const bool grows = round % 2 == 0;
+        const QList<QList<bool>> later = some(everything);
+        const QList<NamedGroup> before = groupsFrom(grows ? some(later) : some(everything));
+        const QList<NamedGroup> after = groupsFrom(later);
+        const int columns = 1 + int(random.bounded(4));
+
+        GroupRows rows;
+        rows.setColumns(columns);
+        rows.setGroups(before);
+        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Which row of before each row is now (-1: inserted), as a list
+        // following the notices sees it.
+        QList<int> was(rows.rowCount());
+        std::iota(was.begin(), was.end(), 0);
+        QList<std::pair<QVariant, QVariant>> shown; // kind, name of each row before
+        for (int r = 0; r < rows.rowCount(); ++r)
+            shown.append({rows.data(rows.index(r), GroupRows::KindRole), rows.data(rows.index(r), GroupRows::NameRole)});
+        int removed = 0;
+        connect(&rows, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) {
+            was.remove(first, last - first + 1);
+            removed += last - first + 1;
+        });
+        connect(&rows, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { was.insert(first, last - first + 1, -1); });
+
+        rows.updateGroups(after);
+        if (QTest::currentTestFailed())
+            QFAIL(where);
+
+        QVERIFY2(readsAsFresh(rows, after, columns), where);
+        QCOMPARE(was.size(), rows.rowCount());
+        // A row that stood shows the same group, heading or cards, as before.
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (was[r] < 0)
+                continue;
+            QVERIFY2(rows.data(rows.index(r), GroupRows::KindRole) == shown[was[r]].first, where);
+            QVERIFY2(rows.data(rows.index(r), GroupRows::NameRole) == shown[was[r]].second, where);
+        }
+        // Grown, nothing of what was there goes.
+        if (grows)
+            QVERIFY2(removed == 0, where);
+    }
 }
 
 void TestGroupView::refreshFollowsTheIndex()

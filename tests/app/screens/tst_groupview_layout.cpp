@@ -1,20 +1,30 @@
 // The group view laid out in a real scene: whatever the order in which its
 // width, its visibility and its query's answer arrive, every card of the
-// rows in view ends up with the grid's size; and an answer that changed
-// above the rows in view leaves those rows where they are on screen.
+// rows in view ends up with the grid's size; an answer that changed above
+// the rows in view leaves those rows where they are on screen; and while a
+// first index brings albums into groups all over the list, a user scrolling
+// it with the wheel keeps the row at the top of the view where it is (and
+// when the files listed before the index give way to their albums, the
+// album of the files at the top stands in their place).
+#include "library/mediarecords.h"
 #include "screens/groupviewstate.h"
 
 #include "approot.h"
 #include "itemtree.h"
 
 #include <QCoro/QCoroTimer>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
+
+#include <utility>
 
 namespace {
 NamedGroup group(const QString &name, int items)
@@ -27,6 +37,48 @@ NamedGroup group(const QString &name, int items)
     }
     return g;
 }
+
+// A library as a first index brings it in: the albums of every year group
+// (newest first, undated last) arrive one by one in an order of their own
+// (the folders as the disk lists them), and each answer holds the albums
+// arrived so far in the order the whole library shows them.
+struct FirstIndex {
+    QList<NamedGroup> library;
+    QList<std::pair<int, int>> arrivals; // group, item
+
+    explicit FirstIndex(QRandomGenerator &random)
+    {
+        const int years = 12 + int(random.bounded(20));
+        for (int y = 0; y < years; ++y)
+            library.append(group(y == years - 1 ? QStringLiteral("Undated") : QString::number(2025 - y),
+                                 1 + int(random.bounded(14))));
+        for (int g = 0; g < library.size(); ++g)
+            for (int i = 0; i < library[g].items.size(); ++i)
+                arrivals.append({g, i});
+        for (qsizetype i = arrivals.size() - 1; i > 0; --i)
+            std::swap(arrivals[i], arrivals[qsizetype(random.bounded(quint32(i + 1)))]);
+    }
+
+    // The answer once the first `count` albums have arrived.
+    QList<NamedGroup> after(qsizetype count) const
+    {
+        QList<QList<bool>> in;
+        for (const NamedGroup &g : library)
+            in.append(QList<bool>(g.items.size(), false));
+        for (qsizetype a = 0; a < count; ++a)
+            in[arrivals[a].first][arrivals[a].second] = true;
+        QList<NamedGroup> answer;
+        for (int g = 0; g < library.size(); ++g) {
+            NamedGroup shown{library[g].name, {}};
+            for (int i = 0; i < library[g].items.size(); ++i)
+                if (in[g][i])
+                    shown.items.append(library[g].items[i]);
+            if (!shown.items.isEmpty())
+                answer.append(shown);
+        }
+        return answer;
+    }
+};
 }
 
 // A window holding one group view inside a sized item, created but not yet
@@ -75,6 +127,8 @@ private slots:
     void cardsGetTheGridSize_data();
     void cardsGetTheGridSize();
     void refreshKeepsThePlace();
+    void wheelDuringFirstIndexKeepsTheTopRow();
+    void listedFilesGiveWayToTheirAlbums();
 };
 
 void TestGroupViewLayout::cardsGetTheGridSize_data()
@@ -194,6 +248,149 @@ void TestGroupViewLayout::refreshKeepsThePlace()
     QVERIFY(QQuickTest::qWaitForPolish(view->window(), 10000));
     QVERIFY(headingOf("g6"));
     QCOMPARE(headingOf("g6")->mapToScene(QPointF()).y(), at);
+}
+
+void TestGroupViewLayout::wheelDuringFirstIndexKeepsTheTopRow()
+{
+    // A seed of the run's own unless one is given; printed on failure.
+    const quint32 seed = qEnvironmentVariableIsSet("VORLANE_TEST_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("VORLANE_TEST_SEED"))
+                             : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const FirstIndex index(random);
+    const QByteArray seedText = "seed " + QByteArray::number(seed) + " (VORLANE_TEST_SEED)";
+
+    Scene scene;
+    QVERIFY(scene.begin(QSize(1000, 700)));
+    scene.rootItem->setSize(QSizeF(1000, 700));
+    GroupViewState *state = scene.state;
+    QList<NamedGroup> answer = index.after(index.arrivals.size() / 5);
+    // The albums tab, its query answering what the index holds so far.
+    GroupViewConfig config = GroupViewConfig::Waves();
+    config.requery = nullptr;
+    config.query = [&answer](LibraryIndex &, QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, answer}; };
+    state->setConfig(config);
+    scene.component.completeCreate();
+    QTRY_COMPARE(state->status(), GroupViewState::Ready);
+
+    QQuickItem *sections = testsupport::findItem(scene.view, u"sections");
+    QVERIFY(sections);
+    QQuickWindow *window = sections->window();
+    const QPointF wheelAt = sections->mapToScene(QPointF(sections->width() / 2, sections->height() / 2));
+    // A notch down, a while after the one before as a hand turns a wheel.
+    ulong wheelTime = 0;
+    const auto notch = [&] {
+        QWheelEvent event(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(wheelTime += 150);
+        QGuiApplication::sendEvent(window, &event);
+    };
+    // The row at the top edge of the view: its group, its kind and where it
+    // stands on screen.
+    struct Top {
+        QString group;
+        int kind = -1;
+        double y = 0;
+    };
+    const auto top = [&] {
+        const double edge = sections->mapToScene(QPointF()).y() + 1;
+        Top found;
+        for (QQuickItem *row : sections->property("contentItem").value<QQuickItem *>()->childItems()) {
+            const double y = row->mapToScene(QPointF()).y();
+            if (row->isVisible() && row->property("kind").isValid() && y <= edge && y + row->height() > edge)
+                found = {row->property("name").toString(), row->property("kind").toInt(), y};
+        }
+        return found;
+    };
+
+    const int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        // Two notches of the wheel, and the view comes to rest.
+        notch();
+        notch();
+        QTRY_VERIFY(!sections->property("moving").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(window, 10000));
+        const Top before = top();
+        QVERIFY2(!before.group.isNull(), seedText);
+
+        // More albums arrive, above the view and below it.
+        answer = index.after(index.arrivals.size() / 5 + (index.arrivals.size() * 4 / 5) * step / steps);
+        state->refresh();
+        QTRY_COMPARE(state->rows()->groups().size(), answer.size());
+        QVERIFY(QQuickTest::qWaitForPolish(window, 10000));
+        const Top after = top();
+        const QByteArray what = seedText + ", step " + QByteArray::number(step) + ": the top row was of "
+                                + before.group.toUtf8() + " at " + QByteArray::number(before.y) + ", now of "
+                                + after.group.toUtf8() + " at " + QByteArray::number(after.y);
+        QVERIFY2(after.group == before.group && after.kind == before.kind && qAbs(after.y - before.y) < 0.5, what);
+    }
+}
+
+void TestGroupViewLayout::listedFilesGiveWayToTheirAlbums()
+{
+    // Before the first index the albums tab lists the files (one untitled
+    // group); the index's first answer shows albums by year, each as one of
+    // its songs. The album of the files at the top takes their place.
+    const int albums = 40;
+    QList<NamedGroup> answer{NamedGroup{QString(), {}}};
+    QList<NamedGroup> found;
+    for (int a = 0; a < albums; ++a) {
+        for (int song = 0; song < 3; ++song) {
+            IXD file;
+            file.path = QStringLiteral("/m/album%1/%2.mp3").arg(a).arg(song);
+            answer[0].items.append(file);
+        }
+        if (a % 8 == 0)
+            found.append(NamedGroup{QString::number(2025 - a / 8), {}});
+        found.last().items.append(answer[0].items[a * 3 + 1]);
+    }
+    Scene scene;
+    QVERIFY(scene.begin(QSize(1000, 700)));
+    scene.rootItem->setSize(QSizeF(1000, 700));
+    GroupViewState *state = scene.state;
+    GroupViewConfig config = GroupViewConfig::Waves();
+    config.requery = nullptr;
+    config.query = [&answer](LibraryIndex &, QString) -> QCoro::Task<GroupedList> { co_return GroupedList{{"x"}, answer}; };
+    state->setConfig(config);
+    scene.component.completeCreate();
+    QTRY_COMPARE(state->status(), GroupViewState::Ready);
+    QQuickItem *sections = testsupport::findItem(scene.view, u"sections");
+    QVERIFY(sections);
+    QQuickWindow *window = sections->window();
+    const QPointF wheelAt = sections->mapToScene(QPointF(sections->width() / 2, sections->height() / 2));
+    for (int notch = 0; notch < 6; ++notch) {
+        QWheelEvent event(wheelAt, window->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(ulong(150 * (notch + 1)));
+        QGuiApplication::sendEvent(window, &event);
+        QTRY_VERIFY(!sections->property("moving").toBool());
+    }
+    QVERIFY(QQuickTest::qWaitForPolish(window, 10000));
+    // The row at the top edge: its items' folders, and where it stands.
+    const auto top = [&]() -> std::pair<QStringList, double> {
+        const double edge = sections->mapToScene(QPointF()).y() + 1;
+        for (QQuickItem *row : sections->property("contentItem").value<QQuickItem *>()->childItems()) {
+            const double y = row->mapToScene(QPointF()).y();
+            QStringList folders;
+            for (const QVariant &item : row->property("items").toList())
+                folders << item.value<IDItem>().ixd.path.section(u'/', 0, -2);
+            if (row->isVisible() && !folders.isEmpty() && y <= edge && y + row->height() > edge)
+                return {folders, y};
+        }
+        return {};
+    };
+    const auto before = top();
+    QVERIFY(!before.first.isEmpty());
+    QVERIFY(before.first.first() != QLatin1String("/m/album0"));
+
+    answer = found;
+    state->refresh();
+    QTRY_COMPARE(state->rows()->groups().size(), found.size());
+    QVERIFY(QQuickTest::qWaitForPolish(window, 10000));
+    const auto after = top();
+    QVERIFY2(after.first.contains(before.first.first()),
+             qPrintable(before.first.first() + QStringLiteral(" is not at the top, ") + after.first.join(u' ') + " is"));
+    QVERIFY2(qAbs(after.second - before.second) < 1, qPrintable(QString::number(after.second)));
 }
 
 QTEST_MAIN(TestGroupViewLayout)

@@ -9,7 +9,10 @@
 //       antialiasing.
 // The pictures are taken from the screen, not from the scene: on OpenGL
 // the player page draws the video beneath the scene, straight into the
-// window.
+// window. Each shots run also checks what a fresh draw of each screen
+// cannot show: after the albums are scrolled and the tabs switched, the
+// header's preview on screen is what the header drawn anew shows (the
+// software renderer redraws only what changed).
 #include "approot.h"
 #include "awaittask.h"
 #include "generatedhome.h"
@@ -40,11 +43,14 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <clocale>
 
@@ -77,6 +83,7 @@ private slots:
     void initTestCase();
     void homeTabs_data();
     void homeTabs();
+    void previewAfterScrollingAndSwitching();
     void search();
     void settings();
     void drop();
@@ -111,6 +118,8 @@ private:
     // Saves the screen once three frames in a row show the same.
     void shoot(const QString &screen);
     void homeAgain();
+    // Turns to a tab and waits until its page has slid into place.
+    void showTab(int tab);
     void pauseAt(qint64 microseconds);
     void seekPaused(qint64 microseconds);
     void showControlArea();
@@ -263,6 +272,88 @@ void TestSameLookShots::homeTabs()
     QTRY_COMPARE_WITH_TIMEOUT(state->status(), GroupViewState::Ready, timeout);
     QTRY_VERIFY_WITH_TIMEOUT(picturesReady(tabPage, true), timeout);
     shoot(screen);
+}
+
+void TestSameLookShots::showTab(int tab)
+{
+    auto *tabs = m_window->findChild<LibraryTabs *>();
+    QVERIFY(tabs);
+    QQuickItem *button = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((button = shown(QStringLiteral("tab%1").arg(tab))), timeout);
+    click(button);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->currentIndex(), tab, timeout);
+    QQuickItem *tabPage = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((tabPage = shown(QStringLiteral("page%1").arg(tab))), timeout);
+    QQuickItem *pages = shown(QStringLiteral("pages"));
+    QVERIFY(pages);
+    QTRY_COMPARE_WITH_TIMEOUT(tabPage->mapToScene(QPointF(0, 0)), pages->mapToScene(QPointF(0, 0)), timeout);
+}
+
+// The screens above are each drawn fresh; the software renderer draws later
+// frames in part, only where something changed. After the albums are
+// scrolled and the tabs switched (the pages move beneath the header), the
+// header's preview square on screen is what a fresh draw of the window
+// shows there, pixel for pixel.
+void TestSameLookShots::previewAfterScrollingAndSwitching()
+{
+    QQuickItem *preview = shown(QStringLiteral("preview"));
+    QVERIFY(preview);
+    ulong wheelTime = 0;
+    for (int round = 0; round < 3; ++round) {
+        showTab(1);
+        QQuickItem *sections = testsupport::findItem(shown(QStringLiteral("page1")), u"sections");
+        QVERIFY(sections);
+        const QPointF at = sections->mapToScene(QPointF(sections->width() / 2, sections->height() / 2));
+        // The pointer over the list; seven notches down in a quick turn of
+        // the wheel, a frame apart, so the list flicks.
+        QTest::mouseMove(m_window, at.toPoint());
+        for (int notch = 0; notch < 7; ++notch) {
+            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(wheelTime += 100);
+            QCoreApplication::sendEvent(m_window, &wheel);
+            QVERIFY(nextFrame());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sections->property("moving").toBool(), timeout);
+        // The tabs switched one after the other, each as the page before
+        // still slides.
+        for (int tab : {2, 0, 3}) {
+            QQuickItem *button = shown(QStringLiteral("tab%1").arg(tab));
+            QVERIFY(button);
+            click(button);
+            QVERIFY(nextFrame());
+            QVERIFY(nextFrame());
+        }
+    }
+    showTab(1);
+    QVERIFY(nextFrame());
+    QVERIFY(nextFrame());
+
+    const qreal ratio = m_window->devicePixelRatio();
+    const QRect square = QRectF(preview->mapToScene(QPointF(0, 0)) * ratio, preview->size() * ratio).toAlignedRect();
+    const QImage shown = onScreen().copy(square).convertToFormat(QImage::Format_RGB32);
+    // The fresh draw: the header alone, drawn anew into a picture of its
+    // own (the window's own grab copies what it last drew).
+    QQuickItem *header = preview->parentItem();
+    QSharedPointer<QQuickItemGrabResult> grab = header->grabToImage();
+    QVERIFY(grab);
+    QSignalSpy grabbed(grab.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(grabbed.wait(timeout));
+    const QRect inHeader =
+        QRectF(preview->mapToItem(header, QPointF(0, 0)) * ratio, preview->size() * ratio).toAlignedRect();
+    const QImage fresh = grab->image().copy(inHeader).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += samelook::channelDifference(shown.pixel(x, y), fresh.pixel(x, y)) > 2;
+    if (differing > 0) {
+        shown.save(m_dir + QStringLiteral("/preview-after-use.png"));
+        fresh.save(m_dir + QStringLiteral("/preview-fresh.png"));
+    }
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels of the preview differ from a fresh draw (saved in %2)")
+                                            .arg(differing)
+                                            .arg(m_dir)));
 }
 
 void TestSameLookShots::search()

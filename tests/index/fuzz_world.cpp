@@ -367,6 +367,11 @@ QString FuzzWorld::restart(bool changeWhileClosed) {
     // middle of one leaves its thread behind on code that is then unmapped.
     if (!watchSettled(*lib_, data_, sentinels_, u"settled-%1.mp3"_s.arg(++settled_)))
         return u"FAIL: the watch did not take a change within the bound"_s;
+    // A run queued behind everything before it: once it is answered the
+    // writer has nothing left from before (on a starved machine a step can
+    // outlast the unload's wait).
+    if (!lib_->indexFolder(data_, sentinels_, kBound).ok)
+        return u"FAIL: a walk before the restart failed"_s;
     lib_.reset();
     QString what = u"restart"_s;
     File *changed = changeWhileClosed ? pick([](const File &) { return true; }) : nullptr;

@@ -64,21 +64,16 @@ void Media::loadShow(const Shower &shower)
     open(shower.path);
 }
 
+// With no playlist (a file opened alone) these open nothing; Play starts an
+// ended file again.
 void Media::StartNext()
 {
-    // A file opened alone is the whole list: at its end, it plays again.
-    if (m_list.entries().isEmpty())
-        m_session.playAgainIfEnded();
-    else
-        openEntry(m_list.next());
+    openEntry(m_list.next());
 }
 
 void Media::StartPrevious()
 {
-    if (m_list.entries().isEmpty())
-        m_session.playAgainIfEnded();
-    else
-        openEntry(m_list.previous());
+    openEntry(m_list.previous());
 }
 
 void Media::openEntry(const QString &entry)

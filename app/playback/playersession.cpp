@@ -71,13 +71,6 @@ void PlayerSession::pointActionsAt(MpvPlayer *p)
     Jump = [this, p](qint64 milliseconds) { p->seekTo((m_position / 1000 + milliseconds) * 1000); };
 }
 
-void PlayerSession::playAgainIfEnded()
-{
-    if (!applying() || !m_controller || !m_controller->mediaPlayer()->ended())
-        return;
-    m_controller->mediaPlayer()->restart();
-}
-
 void PlayerSession::onBuffering(bool buffering)
 {
     if (m_buffering == buffering)

@@ -50,10 +50,6 @@ public:
     std::function<void(qint64)> SeekTime;      // microseconds
     std::function<void(qint64)> Jump;          // milliseconds from the position
 
-    // Starts the media file opened last again from its beginning when it
-    // has played to its end and nothing opened after it; otherwise nothing.
-    void playAgainIfEnded();
-
     // Called with every position report before the position is published;
     // the text player replaces it.
     std::function<void(qint64)> setindextext;

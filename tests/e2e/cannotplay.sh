@@ -97,7 +97,6 @@ again() {
 }
 again "Space" xdotool windowactivate --sync "$id" key --clearmodifiers space
 again "the desktop's Play" player play
-again "Page Down" xdotool windowactivate --sync "$id" key --clearmodifiers Next
 shot replayed
 
 kill -INT "$app"; wait "$app"

@@ -30,7 +30,6 @@ private slots:
     void unreachableFileSaysSo();
     void cannotPlaySaysWhy_data();
     void cannotPlaySaysWhy();
-    void endedSongPlaysAgain_data();
     void endedSongPlaysAgain();
 
 private:
@@ -315,20 +314,12 @@ void TestMediaPlayback::cannotPlaySaysWhy()
     QVERIFY(media->playbackProblem().isEmpty());
 }
 
-void TestMediaPlayback::endedSongPlaysAgain_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::newRow("play (the button, Space, the media keys)") << "play";
-    QTest::newRow("next") << "next";
-    QTest::newRow("previous") << "previous";
-}
-
 // One song opened alone (a card), played to its end: the player stays
-// paused at the end, and each way of playing starts it again from its
-// beginning, and it plays through to the end again.
+// paused at the end, and Play (the button, Space and the media keys all
+// toggle the pause) starts it again from its beginning, and it plays
+// through to the end again.
 void TestMediaPlayback::endedSongPlaysAgain()
 {
-    QFETCH(QString, action);
     auto media = makeMedia();
     media->loadMedia(m_a);
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
@@ -341,12 +332,7 @@ void TestMediaPlayback::endedSongPlaysAgain()
         if (lowest < 0 || media->PlayerPoistionlistener() < lowest)
             lowest = media->PlayerPoistionlistener();
     });
-    if (action == "play")
-        media->setPause(media->isplaying());
-    else if (action == "next")
-        media->StartNext();
-    else
-        media->StartPrevious();
+    media->setPause(media->isplaying());
     QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(lowest >= 0 && lowest < 500000, playTimeout);
     QCOMPARE(media->loadedPath(), m_a);

@@ -6,12 +6,14 @@
 #include <QCoro/QCoroAbstractSocket>
 #include <QCoro/QCoroIODevice>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTcpSocket>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #else
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -84,13 +86,19 @@ QCoro::Task<ReceiverAnswer> awaitAnswer(QTcpSocket &socket, std::chrono::millise
     // The duplicate holds the connection: closing Qt's descriptor sends nothing.
     socket.abort();
     QSocketNotifier readable(fd, QSocketNotifier::Read);
+    // The wait ends at the deadline, or at once when the descriptor has
+    // something to say (the notifier restarts the timer at 0).
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&readable, &QSocketNotifier::activated, &wake, [&wake] { wake.start(0); });
     const auto deadline = std::chrono::steady_clock::now() + wait;
     std::optional<ReceiverAnswer> answer = answerSoFar(fd);
     while (!answer) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;
-        co_await qCoro(&readable, &QSocketNotifier::activated, left);
+        wake.start(left);
+        co_await wake;
         answer = answerSoFar(fd);
     }
     if (answer == ReceiverAnswer::Took) {

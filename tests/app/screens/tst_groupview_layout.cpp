@@ -13,6 +13,7 @@
 #include "itemtree.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
@@ -91,6 +93,20 @@ struct Scene {
     QQuickItem *rootItem = nullptr;
     QQuickItem *view = nullptr;
     GroupViewState *state = nullptr;
+
+    // The cards' pictures asked of the index are let finish while the
+    // engine's image loader is there to take their answers: one answered
+    // after it has gone is never deleted.
+    ~Scene()
+    {
+        const QDeadlineTimer deadline(60000);
+        for (int round = 0; round < 3; ++round) {
+            while (appRoot().libraryIndex()->pendingCount() > 0 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThreadPool::globalInstance()->waitForDone(10000);
+            QCoreApplication::processEvents();
+        }
+    }
 
     bool begin(QSize windowSize)
     {

@@ -62,7 +62,8 @@ int main()
     if (underWine()) {
         std::puts("under Wine: the TCP table names no owning process, the owner is not checked");
         CHECK_EQ(tcpPeerOwner(ends, &why), PeerOwner::Unknown);
-        CHECK_EQ(why, std::string("the peer's process could not be opened"));
+        // Its owning process 0 reads as a socket no process holds.
+        CHECK_EQ(why, std::string("the peer's socket is closed (no process holds it)"));
     } else {
         CHECK_EQ(tcpPeerOwner(ends, &why), PeerOwner::SameUser);
     }

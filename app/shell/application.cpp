@@ -223,7 +223,7 @@ QWindow *Application::buildMainWindow()
     exposeToViews(*m_engine);
     markIndexLoaded(*m_libraryIndex);
     starttimeline::mark("engine ready");
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/Main.qml")));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/frame/Main.qml")));
     starttimeline::mark("views loaded");
     const auto roots = m_engine->rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());

@@ -191,7 +191,7 @@ void TestPictureFiles::bigPhotosInThePictureViews()
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(pictureImageProviderId, new PictureFileProvider);
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/%1.qml").arg(view)));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vorlane/qml/pictures/%1.qml").arg(view)));
     std::unique_ptr<QObject> object(
         component.createWithInitialProperties({{QStringLiteral("source"), TypeFile(photo(file)).ReadImage()}}));
     QVERIFY2(object, qPrintable(component.errorString()));

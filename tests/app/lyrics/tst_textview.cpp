@@ -99,7 +99,7 @@ void TestTextView::initTestCase()
 
 void TestTextView::textViewFollowsTheSong()
 {
-    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/lyrics/TextViewPage.qml")));
     QTRY_VERIFY_WITH_TIMEOUT(find("lyricLines"), timeout);
     QQuickItem *list = find("lyricLines");
     QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), lineCount + 1, timeout);
@@ -173,7 +173,7 @@ void TestTextView::editorSavesForTheSongItWasOpenedOn()
     const IDItem opened = lyrics->playingItem();
     QVERIFY(opened.ixd.id >= 0);
 
-    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/lyrics/TextViewPage.qml")));
     // The stack takes no clicks while a page slides in.
     QTRY_VERIFY_WITH_TIMEOUT(find("editLyric") && !m_root.navigation()->stackView()->property("busy").toBool(), timeout);
     QVERIFY(QMetaObject::invokeMethod(find("editLyric"), "clicked"));

@@ -456,7 +456,7 @@ void TestSameLookShots::textView()
     QTRY_COMPARE_WITH_TIMEOUT(lyrics->lineTexts().size(), 61, timeout);
     pauseAt(5000000);
 
-    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/TextViewPage.qml")));
+    m_root.player()->lyricTapped(true, QJSValue(QStringLiteral("qrc:/qt/qml/Vorlane/qml/lyrics/TextViewPage.qml")));
     QQuickItem *list = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((list = testsupport::findItem(page(), u"lyricLines")), timeout);
     QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 61, timeout);

@@ -85,7 +85,7 @@ Item {
                     Item {
                         objectName: "lyricTapArea"
                         anchors { fill: parent; topMargin: 50 }
-                        TapHandler { onTapped: Player.lyricTapped(header.fullTop, Qt.resolvedUrl("TextViewPage.qml")) }
+                        TapHandler { onTapped: Player.lyricTapped(header.fullTop, Qt.resolvedUrl("../lyrics/TextViewPage.qml")) }
                     }
                 }
 

@@ -83,6 +83,15 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings &settings, QObject *parent)
         {"sid", "no"},
         {"keep-open", "yes"},
         {"idle", "yes"},
+        // The sound server is handed a quarter of a second at a time, not
+        // libmpv's 20 to 100 ms: a song then wakes libmpv's threads and the
+        // server a few times a second instead of dozens, which halves what a
+        // song costs to play. Pause, seek and a new file still act at once
+        // (the stream is corked or flushed); a volume change is heard within
+        // the quarter second.
+        {"pulse-buffer", "250"},
+        {"pipewire-buffer", "250"},
+        {"alsa-buffer-time", "250000"},
     };
     for (const auto &[name, value] : options) {
         if (const int error = m_lib->set_option_string(raw, name, value); error < 0)

@@ -229,5 +229,6 @@ QWindow *Application::buildMainWindow()
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     m_media->setWindow(window);
     markHistoryShown(window);
+    reportFrames(window);
     return window;
 }

@@ -6,6 +6,10 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
 
 #include <memory>
 
@@ -49,4 +53,19 @@ void markHistoryShown(QQuickWindow *window)
     };
     *statusOnce = QObject::connect(history, &GroupViewState::statusChanged, window, check);
     check();
+}
+
+void reportFrames(QQuickWindow *window)
+{
+    const int seconds = qEnvironmentVariableIntValue("VORLANE_REPORT_FRAMES");
+    if (seconds <= 0 || !window)
+        return;
+    // Frames are swapped on the render thread where there is one.
+    auto frames = std::make_shared<std::atomic<int>>(0);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
+    auto *timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [frames, seconds] {
+        std::fprintf(stderr, "frames: %d in %d s\n", frames->exchange(0), seconds);
+    });
+    timer->start(seconds * 1000);
 }

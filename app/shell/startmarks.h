@@ -11,3 +11,7 @@ class QQuickWindow;
 void markIndexLoaded(LibraryIndex &index);
 // Marks the frame that first shows the history tab's answer.
 void markHistoryShown(QQuickWindow *window);
+// With VORLANE_REPORT_FRAMES=SECONDS set, prints on standard error, every
+// SECONDS, how many frames `window` showed in them ("frames: 12 in 5 s"),
+// for the playback benchmarks; nothing is connected otherwise.
+void reportFrames(QQuickWindow *window);

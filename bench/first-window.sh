@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up, vorlane (release build) against VLC in the same run, with the
-# same harness (../shared/bench/first-window.sh): five warm starts each,
-# medians. vorlane starts on a library of 10,000 songs of which 500 were
+# Start-up, vorlane (release build) against VLC and the floor (the smallest
+# Qt Quick program, ../shared/bench/floor, in the renderer vorlane is given:
+# the software one unless -m gpu) in the same run, with the same harness
+# (../shared/bench/first-window.sh): five warm starts each, medians. vorlane starts on a library of 10,000 songs of which 500 were
 # opened, so its history tab has cards to show; it reports its start-up
 # timeline (process start, application library loaded, engine ready, index
 # library loaded, views loaded, window shown, first frame, history cards
@@ -43,6 +44,8 @@ if [ ! -f "$home/.corpus/manifest.json" ] || [ ! -f "$WORK/opened-$OPENED" ]; th
     QT_QPA_PLATFORM=offscreen "$bench" open "$OPENED"
   touch "$WORK/opened-$OPENED"
 fi
+floor=$(bash "$shared/floor/build.sh" "$WORK/floor-build")
+floor_backend=software; [ "$RENDERER" = gpu ] && floor_backend=
 chown -R bench: "$WORK"
 chmod 755 "$WORK"
 
@@ -55,6 +58,8 @@ echo "== start to first window, warm medians of $RUNS (and memory 5 s after it)"
      "--renderer=$RENDERER" 2>&1 | grep '^#'
 "$shared/first-window.sh" -r "$RUNS" -u bench -k 5 -l vlc -o "$rows" \
   -- vlc --no-qt-privacy-ask --no-video-title-show 2>&1 | grep '^#'
+XR_EXTRA_ENV=${floor_backend:+QT_QUICK_BACKEND=$floor_backend} \
+  "$shared/first-window.sh" -r "$RUNS" -u bench -k 5 -l floor -o "$rows" -- "$floor" 2>&1 | grep '^#'
 
 # Memory 5 s after the window, medians over the warm runs.
 python3 - "$rows" <<'PY'
@@ -93,4 +98,5 @@ awk '
       printf "  %-28s %.3f (n=%d)\n", s, m, k
     }
   }' "$timeline"
-echo "targets: first frame before VLC's first window; history cards drawn within 0.300 s"
+echo "targets: first window at most 1.3 x the floor's and below VLC's; first frame before VLC's first window;"
+echo "         history cards drawn within 0.300 s; RSS below VLC's"

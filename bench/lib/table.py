@@ -74,13 +74,16 @@ def first_window(text):
     steps = {m.group(1).strip(): num(m.group(2)) for m in lines(text, r"^  (\S.*?)\s+([\d.]+) \(n=\d+\)$")}
     vlc = window.get("vlc")
     if "vorlane" in window:
-        rows.append(Row("start to first window (warm median)", window["vorlane"], "s", vlc, "VLC"))
+        rows.append(Row("start to first window (warm median)", window["vorlane"], "s", vlc, "VLC", "< VLC"))
+        if "floor" in window:
+            rows.append(Row("start to first window (warm median)", window["vorlane"], "s", window["floor"],
+                            "Qt Quick floor", "<= 1.3 x floor"))
     if "first frame" in steps:
         rows.append(Row("start to first frame", steps["first frame"], "s", vlc, "VLC window", "before VLC's window"))
     if "history cards drawn" in steps:
         rows.append(Row("start to history cards drawn", steps["history cards drawn"], "s", target="< 0.300 s"))
     if "vorlane" in rss:
-        rows.append(Row("RSS 5 s after the window", rss["vorlane"], "MiB", rss.get("vlc"), "VLC"))
+        rows.append(Row("RSS 5 s after the window", rss["vorlane"], "MiB", rss.get("vlc"), "VLC", "< VLC"))
     return rows
 
 
@@ -95,15 +98,25 @@ def handoff(text):
     return rows
 
 
-def play(what):
+def play(what, mpv_bound):
     def parse(text):
-        found = {m.group(1): (num(m.group(3)), num(m.group(5)), m.group(4))
-                 for m in lines(text, r"^(vorlane|mpv) (playing|idle):\s+(\S+) s CPU over (\d+) s, RSS (\S+) MiB")}
-        if "vorlane" not in found:
-            return []
-        ours, peer = found["vorlane"], found.get("mpv", (None, None, None))
-        return [Row(f"CPU {what}, {ours[2]} s", ours[0], "s", peer[0], "mpv", "<= mpv"),
-                Row(f"RSS {what}", ours[1], "MiB", peer[1], "mpv", "<= mpv")]
+        span = first(text, r"^== .*CPU over (\d+) s")
+        found = {m.group(1): (num(m.group(2)), num(m.group(3)))
+                 for m in lines(text, r"^(vorlane-\S+|mpv|vlc)\s+CPU\s+(\S+) s\s+RSS\s+(\S+) MiB")}
+        seconds = span.group(1) if span else "?"
+        mpv, vlc = found.get("mpv", (None, None)), found.get("vlc", (None, None))
+        rows = []
+        for label, (cpu, rss) in found.items():
+            if not label.startswith("vorlane-"):
+                continue
+            renderer = label.split("-", 1)[1]
+            rows.append(Row(f"CPU {what}, {seconds} s ({renderer})", cpu, "s", mpv[0], "mpv",
+                            "<= mpv" if mpv_bound is None else f"<= {mpv_bound} x mpv"))
+            if vlc[0] is not None and mpv_bound is not None:
+                rows.append(Row(f"CPU {what}, {seconds} s ({renderer})", cpu, "s", vlc[0], "VLC", "<= VLC"))
+            rows.append(Row(f"RSS {what} ({renderer})", rss, "MiB", vlc[1] if vlc[1] is not None else mpv[1],
+                            "VLC" if vlc[1] is not None else "mpv", "< VLC" if vlc[1] is not None else "<= mpv"))
+        return rows
     return parse
 
 
@@ -246,8 +259,8 @@ def lyrics(text):
     return rows
 
 
-PARSERS = {"first-window": first_window, "handoff": handoff, "play": play("playing a song"),
-           "play-idle": play("idle"), "play-video": play("playing 1080p video"), "watch-idle": watch_idle,
+PARSERS = {"first-window": first_window, "handoff": handoff, "play": play("playing a song", 0.8),
+           "play-idle": play("idle", None), "play-video": play("playing 1080p video", 0.6), "watch-idle": watch_idle,
            "index": index, "index-watch": index_watch, "queries": queries, "library": library, "strip": strip,
            "search": search, "lyrics": lyrics}
 

@@ -115,13 +115,13 @@ med = lambda d, k: statistics.median(d[k]) if d.get(k) else float("nan")
 print(f"== {what}: medians, CPU over {seconds} s")
 for label in cpu:
     line = f"{label:<18} CPU {med(cpu, label):5.2f} s   RSS {med(rss, label):4.0f} MiB"
-    if label.startswith("vorlane"):
+    if label.startswith("vorlane") and what != "idle":
         v = med(cpu, label)
         for peer, bound in (("mpv", 0.6 if video else 0.8), ("vlc", 1.0)):
             if peer in cpu and med(cpu, peer) > 0:
                 verdict = "met" if v <= bound * med(cpu, peer) else "NOT met"
                 line += f"   x{v / med(cpu, peer):.2f} {peer} (target <= {bound}: {verdict})"
-        if "vlc" in rss:
-            line += f"   RSS {'below' if med(rss, label) < med(rss, 'vlc') else 'NOT below'} VLC's"
+    if label.startswith("vorlane") and "vlc" in rss:
+        line += f"   RSS {'below' if med(rss, label) < med(rss, 'vlc') else 'NOT below'} VLC's"
     print(line)
 PY

@@ -237,14 +237,14 @@ def view_uses(root, rel, types):
 
     # Imports: the module under a name of its own, or a folder by its path.
     for m in IMPORT.finditer(text):
-        spec = m.group(1).strip()
-        quoted = re.match(r'"([^"]*)"', spec)
+        imported = m.group(1).strip()
+        quoted = re.match(r'"([^"]*)"', imported)
         if quoted:
             target = view_target(rel, quoted.group(1))
             if target is not None:
                 uses.append((line_of(m.start()), "imports", quoted.group(1), target))
             continue
-        named = re.match(r"Vorlane(?:\s+[\d.]+)?\s+as\s+(\w+)", spec)
+        named = re.match(r"Vorlane(?:\s+[\d.]+)?\s+as\s+(\w+)", imported)
         if named:
             aliases.add(named.group(1))
     # Blank the imports (keeping the lines) so that their names are not

@@ -254,18 +254,11 @@ void TestSameLookShots::homeTabs()
 {
     QFETCH(int, tab);
     QFETCH(QString, screen);
-    auto *tabs = m_window->findChild<LibraryTabs *>();
-    QVERIFY(tabs);
-    QQuickItem *button = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((button = shown(QStringLiteral("tab%1").arg(tab))), timeout);
-    click(button);
-    QTRY_COMPARE_WITH_TIMEOUT(tabs->currentIndex(), tab, timeout);
-    QQuickItem *tabPage = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((tabPage = shown(QStringLiteral("page%1").arg(tab))), timeout);
-    // The slide has ended: the page sits at the top of the page area.
-    QQuickItem *pages = shown(QStringLiteral("pages"));
-    QVERIFY(pages);
-    QTRY_COMPARE_WITH_TIMEOUT(tabPage->mapToScene(QPointF(0, 0)), pages->mapToScene(QPointF(0, 0)), timeout);
+    showTab(tab);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *tabPage = shown(QStringLiteral("page%1").arg(tab));
+    QVERIFY(tabPage);
     auto *state = tabPage->findChild<GroupViewState *>();
     QVERIFY(state);
     // Every tab has cards, their pictures decoded.
@@ -284,6 +277,7 @@ void TestSameLookShots::showTab(int tab)
     QTRY_COMPARE_WITH_TIMEOUT(tabs->currentIndex(), tab, timeout);
     QQuickItem *tabPage = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((tabPage = shown(QStringLiteral("page%1").arg(tab))), timeout);
+    // The slide has ended: the page sits at the top of the page area.
     QQuickItem *pages = shown(QStringLiteral("pages"));
     QVERIFY(pages);
     QTRY_COMPARE_WITH_TIMEOUT(tabPage->mapToScene(QPointF(0, 0)), pages->mapToScene(QPointF(0, 0)), timeout);

@@ -74,7 +74,7 @@ void IndexImageResponse::finish(QImage image, QString error)
 {
     m_image = std::move(image);
     m_error = std::move(error);
-    emit finished();
+    finishOnOwnThread();
 }
 
 IndexImageProvider::IndexImageProvider(IndexPictureSource source)

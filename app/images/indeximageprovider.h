@@ -3,6 +3,8 @@
 // and decoded at the height the view asks for.
 #pragma once
 
+#include "imageanswer.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -38,7 +40,7 @@ QCoro::Task<QImage> loadIndexPicture(const IndexPictureSource &source, QString p
 // One answer of the provider. Made on the image loader's thread; the work
 // runs on the UI thread (the index client lives there) and finished() is
 // emitted exactly once, also after cancel(), so the engine can delete it.
-class IndexImageResponse : public QQuickImageResponse
+class IndexImageResponse : public ImageAnswer
 {
 public:
     QQuickTextureFactory *textureFactory() const override;

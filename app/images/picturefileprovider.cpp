@@ -1,5 +1,6 @@
 #include "picturefileprovider.h"
 
+#include "imageanswer.h"
 #include "picturedecoding.h"
 
 #include "library/indeximagesource.h"
@@ -12,10 +13,10 @@ namespace {
 
 std::atomic<int> liveAnswers{0};
 
-// One answer: made on the image loader's thread, filled and finished on a
-// pool thread. finished() is emitted once, also after cancel(); the engine
-// deletes the response after it, so the pool job touches it no more then.
-class PictureFileResponse : public QQuickImageResponse
+// One answer: made on the image loader's thread, filled on a pool thread and
+// finished once, also after cancel(); the engine deletes the response after
+// it, so the pool job touches it no more then.
+class PictureFileResponse : public ImageAnswer
 {
 public:
     PictureFileResponse() { ++liveAnswers; }
@@ -32,7 +33,7 @@ public:
         m_image = picturedecoding::decodeFile(path, requested);
         if (m_image.isNull())
             m_error = QStringLiteral("cannot decode %1").arg(path);
-        emit finished();
+        finishOnOwnThread();
     }
 
 private:

@@ -14,7 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextureFactory>
-#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -53,28 +53,23 @@ QString idOf(const QUrl &source)
     return source.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
 }
 
-// The provider's answer for `source`, once finished: the provider decodes
-// on a pool of one thread, held until the answer is listened to (finished()
-// could come before that), and finishes an answer once only. Whatever
-// earlier functions left on Qt's global pool does not delay it. Null on a
-// failed check.
+// The provider's answer for `source`, once finished. The decoding is let
+// end before anyone listens to the answer, as when Qt's image loader is slow
+// to connect after the request: the finish must still reach a listener, and
+// once only. The provider decodes on a pool of its own, so whatever earlier
+// functions left on Qt's global pool does not delay it. Null on a failed
+// check.
 std::unique_ptr<QQuickImageResponse> finishedAnswer(const QUrl &source, QSize requested)
 {
     QThreadPool pool;
-    pool.setMaxThreadCount(1);
     PictureFileProvider provider(&pool);
-    QSemaphore go;
-    pool.start([&go] { go.acquire(); });
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(source), requested));
-    QSemaphore finished;
-    QObject::connect(
-        response.get(), &QQuickImageResponse::finished, response.get(), [&finished] { finished.release(); },
-        Qt::DirectConnection);
-    go.release();
     [&] {
-        QVERIFY(finished.tryAcquire(1, 120000));
         QVERIFY(pool.waitForDone(120000));
-        QCOMPARE(finished.available(), 0);
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        QVERIFY(finished.wait(120000));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 1);
     }();
     if (QTest::currentTestFailed())
         response.reset();

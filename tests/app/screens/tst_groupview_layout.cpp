@@ -94,18 +94,22 @@ struct Scene {
     QQuickItem *view = nullptr;
     GroupViewState *state = nullptr;
 
-    // The cards' pictures asked of the index are let finish while the
-    // engine's image loader is there to take their answers: one answered
-    // after it has gone is never deleted.
+    // The cards' pictures (asked of the index or decoded from their files)
+    // are let finish while the engine's image loader is there to take their
+    // answers: one answered after it has gone is never deleted. On a busy
+    // machine the loader may take its answers long after the decoding ends,
+    // so the wait is for the answers to be gone, not for the decoders.
     ~Scene()
     {
         const QDeadlineTimer deadline(60000);
-        for (int round = 0; round < 3; ++round) {
-            while (appRoot().libraryIndex()->pendingCount() > 0 && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThreadPool::globalInstance()->waitForDone(10000);
-            QCoreApplication::processEvents();
-        }
+        const auto settled = [] {
+            return appRoot().libraryIndex()->pendingCount() == 0
+                && PictureFileProvider::answersInFlight() == 0;
+        };
+        while (!settled() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QCoreApplication::processEvents();
     }
 
     bool begin(QSize windowSize)

@@ -1,16 +1,21 @@
 #include "file_identity.h"
 
+#include "file_bytes.h"
 #include "path_text.h"
 
 namespace vorlane {
 
 std::optional<FileIdentity> identityOf(const std::string &path) {
-    const RegularFile file = RegularFile::open(path);
+    FileBytes file(RegularFile::open(path));
     if (!file)
         return std::nullopt;
+    return identityOf(file);
+}
+
+FileIdentity identityOf(FileBytes &file) {
     FileIdentity id;
-    id.stat = file.stat();
-    id.born = file.birthTime();
+    id.stat = file.file().stat();
+    id.born = file.file().birthTime();
     id.print = payloadPrint(file);
     return id;
 }

@@ -35,6 +35,9 @@ struct FileIdentity {
 // The identity of the file at `path` now, print included; nullopt when it
 // is not a regular file that can be read.
 std::optional<FileIdentity> identityOf(const std::string &path);
+// The same of a file already open (not empty), read through `file`, whose
+// kept bytes then serve the tag reading that follows.
+FileIdentity identityOf(FileBytes &file);
 
 // The same device and inode, guarded as above.
 bool sameInode(const FileIdentity &a, const FileIdentity &b);

@@ -330,18 +330,22 @@ FileIndexed indexOneFile(Store &store, const std::string &path) {
     if (!stat)
         return FileIndexed::Missing;
     sql::Db &db = store.writeDb();
+    bool known = false;
     {
         sql::Stmt st(db.get(), "SELECT FieldC, FieldD, ino FROM media WHERE FieldA = ?1");
         st.bind(1, path);
         if (st.step()) {
             if (st.i64(0) == stat->size && st.i64(1) == stat->mtimeNs && !st.isNull(2))
                 return FileIndexed::Unchanged;
-        } else if (const auto identity = identityOf(path)) {
-            // Not known by this path: maybe a file the index knows by another.
-            FileMoves::adopt(db, path, *identity);
+            known = true;
         }
     }
-    RowWriter(db).upsert({describeFile(path, *stat)});
+    std::optional<FileIdentity> identity;
+    FileRow row = describeFile(path, *stat, known ? nullptr : &identity);
+    // Not known by this path: maybe a file the index knows by another.
+    if (identity)
+        FileMoves::adopt(db, path, *identity);
+    RowWriter(db).upsert({std::move(row)});
     return FileIndexed::Written;
 }
 

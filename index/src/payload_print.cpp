@@ -1,5 +1,7 @@
 #include "payload_print.h"
 
+#include "file_bytes.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -19,12 +21,12 @@ struct Range {
 };
 
 // Reads exactly `n` bytes at `at`; false when the file ends or fails first.
-bool readExact(const RegularFile &file, std::int64_t at, unsigned char *out, std::size_t n) {
+bool readExact(FileBytes &file, std::int64_t at, unsigned char *out, std::size_t n) {
     return at >= 0 && file.readAt(at, out, n) == static_cast<std::int64_t>(n);
 }
 
 // ID3v2 tags at the start (there may be several), ID3v1 and APEv2 at the end.
-Range taggedStream(const RegularFile &file, std::int64_t size) {
+Range taggedStream(FileBytes &file, std::int64_t size) {
     Range r{0, size};
     unsigned char head[10];
     while (r.from + 10 <= r.to && readExact(file, r.from, head, 10) && std::memcmp(head, "ID3", 3) == 0) {
@@ -52,7 +54,7 @@ Range taggedStream(const RegularFile &file, std::int64_t size) {
 }
 
 // After FLAC's metadata blocks (tags, pictures, padding).
-Range flacFrames(const RegularFile &file, std::int64_t size) {
+Range flacFrames(FileBytes &file, std::int64_t size) {
     std::int64_t at = 4;
     unsigned char block[4];
     for (int blocks = 0; blocks < 1024 && readExact(file, at, block, 4); ++blocks) {
@@ -64,7 +66,7 @@ Range flacFrames(const RegularFile &file, std::int64_t size) {
 }
 
 // The first `mdat` box among the top-level boxes of an MP4 / QuickTime file.
-Range mp4Data(const RegularFile &file, std::int64_t size) {
+Range mp4Data(FileBytes &file, std::int64_t size) {
     std::int64_t at = 0;
     unsigned char box[16];
     for (int boxes = 0; boxes < 4096 && at + 8 <= size && readExact(file, at, box, 8); ++boxes) {
@@ -88,7 +90,7 @@ Range mp4Data(const RegularFile &file, std::int64_t size) {
 }
 
 // The `data` chunk of a RIFF file.
-Range riffData(const RegularFile &file, std::int64_t size) {
+Range riffData(FileBytes &file, std::int64_t size) {
     std::int64_t at = 12;
     unsigned char chunk[8];
     for (int chunks = 0; chunks < 4096 && readExact(file, at, chunk, 8); ++chunks) {
@@ -100,7 +102,7 @@ Range riffData(const RegularFile &file, std::int64_t size) {
     return Range{0, size};
 }
 
-Range payloadRange(const RegularFile &file, std::int64_t size) {
+Range payloadRange(FileBytes &file, std::int64_t size) {
     unsigned char magic[12] = {};
     const std::int64_t got = file.readAt(0, magic, sizeof magic);
     if (got >= 4 && std::memcmp(magic, "fLaC", 4) == 0)
@@ -115,29 +117,37 @@ Range payloadRange(const RegularFile &file, std::int64_t size) {
 
 } // namespace
 
-std::optional<PayloadPrint> payloadPrint(const RegularFile &file) {
+std::optional<PayloadPrint> payloadPrint(FileBytes &file) {
     if (!file)
         return std::nullopt;
-    const std::int64_t size = file.stat().size;
+    const std::int64_t size = file.size();
     const Range payload = payloadRange(file, size);
     const std::int64_t length = payload.to - payload.from;
     const std::int64_t span = std::min(length, kPayloadSpan);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(span));
     const std::int64_t from = payload.from + (length - span) / 2;
-    if (span > 0 && !readExact(file, from, bytes.data(), bytes.size()))
-        return std::nullopt;
+    // Hashed where the file's bytes are kept when they are (a short file
+    // whole), else read.
+    std::vector<unsigned char> read;
+    const unsigned char *bytes = span > 0 ? file.view(from, static_cast<std::size_t>(span)) : nullptr;
+    if (span > 0 && !bytes) {
+        read.resize(static_cast<std::size_t>(span));
+        if (!readExact(file, from, read.data(), read.size()))
+            return std::nullopt;
+        bytes = read.data();
+    }
+    const std::size_t count = static_cast<std::size_t>(span);
     // Eight bytes at a step, each folded in and multiplied through (FNV's
     // prime), then the tail and the length, then a final mix.
     std::uint64_t hash = 0xcbf29ce484222325ull;
     constexpr std::uint64_t kPrime = 0x100000001b3ull;
     std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
+    for (; at + 8 <= count; at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
+        std::memcpy(&word, bytes + at, 8);
         hash = (hash ^ word) * kPrime;
         hash ^= hash >> 29;
     }
-    for (; at < bytes.size(); ++at)
+    for (; at < count; ++at)
         hash = (hash ^ bytes[at]) * kPrime;
     hash = (hash ^ static_cast<std::uint64_t>(length)) * kPrime;
     hash ^= hash >> 32;

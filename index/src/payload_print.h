@@ -14,12 +14,13 @@
 // Thread: any.
 #pragma once
 
-#include "regular_file.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace vorlane {
+
+class FileBytes;
 
 struct PayloadPrint {
     std::int64_t size = 0;
@@ -29,7 +30,8 @@ struct PayloadPrint {
 
 inline constexpr std::int64_t kPayloadSpan = 16 * 1024;
 
-// nullopt when the file cannot be read.
-std::optional<PayloadPrint> payloadPrint(const RegularFile &file);
+// nullopt when the file cannot be read. Reads through `file`, so the bytes
+// it keeps serve whoever reads the file next (file_bytes.h).
+std::optional<PayloadPrint> payloadPrint(FileBytes &file);
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "rows.h"
 
 #include "duration.h"
+#include "file_bytes.h"
 #include "file_identity.h"
 #include "media_kinds.h"
 #include "tags.h"
@@ -34,12 +35,18 @@ std::string joinNonEmpty(std::initializer_list<const std::string *> parts, const
 }
 } // namespace
 
-FileRow describeFile(const std::string &path, const FileStat &stat) {
+FileRow describeFile(const std::string &path, const FileStat &stat, std::optional<FileIdentity> *identityOut) {
     FileRow row;
     row.path = path;
     row.folder = parentOf(path);
     row.stat = stat;
-    if (const auto identity = identityOf(path)) {
+    // Opened once: the identity and the tags are read through the same
+    // kept bytes (file_bytes.h).
+    FileBytes file(RegularFile::open(path));
+    std::optional<FileIdentity> identity;
+    if (file)
+        identity = identityOf(file);
+    if (identity) {
         row.born = identity->born;
         row.print = identity->print;
         if (identity->stat.size == stat.size && identity->stat.mtimeNs == stat.mtimeNs) {
@@ -47,10 +54,12 @@ FileRow describeFile(const std::string &path, const FileStat &stat) {
             row.stat.ino = identity->stat.ino;
         }
     }
+    if (identityOut)
+        *identityOut = std::move(identity);
     std::string name = baseName(path);
     row.ext = extensionOf(name);
     MediaKind kind = classifyName(name);
-    MediaInfo info = readMediaInfo(path, kind);
+    MediaInfo info = readMediaInfo(std::move(file), path, kind);
     row.unreadable = info.unreadable;
     row.title = info.title;
     if (row.title.empty()) {

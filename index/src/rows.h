@@ -2,6 +2,7 @@
 // (ixd.h turns rows into reply records).
 #pragma once
 
+#include "file_identity.h"
 #include "payload_print.h"
 #include "regular_file.h"
 #include "sqlite.h"
@@ -24,8 +25,10 @@ struct FileRow {
 
 // Reads tags (TagLib / libavformat) and the file's identity (birth time,
 // payload print) and fills the row; untagged files get their file name as
-// title. Never throws for a bad file.
-FileRow describeFile(const std::string &path, const FileStat &stat);
+// title. The identity read goes to `identity` when given (none: the file
+// could not be opened). Never throws for a bad file.
+FileRow describeFile(const std::string &path, const FileStat &stat,
+                     std::optional<FileIdentity> *identity = nullptr);
 
 // Inserts or updates rows by path (keeps id and the opened mark). Writer only.
 //

@@ -1,6 +1,7 @@
 #include "tags.h"
 
 #include "av_module.h"
+#include "file_bytes.h"
 #include "regular_file.h"
 
 #include <taglib/attachedpictureframe.h>
@@ -32,14 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A regular file (regular_file.h) as TagLib reads it, read-only, within the
+// A regular file (file_bytes.h) as TagLib reads it, read-only, within the
 // limits (bytes, reads, a deadline). Past one, every read comes back empty
 // (as at the end of the file) and the read counts as failed: a parser that
 // scans for frames (TagLib's MPEG parser walks a whole file of zeros a
 // kilobyte at a time) gives up instead of holding its thread for minutes.
 class BoundedStream : public TagLib::IOStream {
 public:
-    BoundedStream(const std::string &path, RegularFile file, ReadLimits limits)
+    BoundedStream(const std::string &path, FileBytes file, ReadLimits limits)
         : path_(path), file_(std::move(file)), bytesLeft_(limits.bytes), readsLeft_(limits.reads),
           deadline_(Clock::now() + limits.time) {}
 
@@ -57,15 +58,7 @@ public:
             return {};
         }
         TagLib::ByteVector out(static_cast<unsigned int>(length), '\0');
-        unsigned long got = 0;
-        while (got < length) {
-            const ssize_t n = ::pread(file_.fd(), out.data() + got, length - got, position_ + static_cast<long>(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<unsigned long>(n);
-        }
+        const unsigned long got = static_cast<unsigned long>(std::max<std::int64_t>(0, file_.readAt(position_, out.data(), length)));
         out.resize(static_cast<unsigned int>(got));
         position_ += static_cast<long>(got);
         bytesLeft_ -= static_cast<std::int64_t>(got);
@@ -81,12 +74,12 @@ public:
         position_ = std::max(0L, from + offset);
     }
     long tell() const override { return position_; }
-    long length() override { return static_cast<long>(file_.stat().size); }
+    long length() override { return static_cast<long>(file_.size()); }
     void truncate(long) override {}
 
 private:
     std::string path_;
-    RegularFile file_;
+    FileBytes file_;
     std::int64_t bytesLeft_;
     int readsLeft_;
     Clock::time_point deadline_;
@@ -94,18 +87,9 @@ private:
     bool exceeded_ = false;
 };
 
-// Reads `n` bytes at `at` of an open file; fewer at its end.
-std::size_t readAt(int fd, std::uint8_t *to, std::size_t n, std::int64_t at) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, to + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
+// Reads `n` bytes at `at` of an open file; fewer at its end, none on an error.
+std::size_t readAt(FileBytes &file, std::uint8_t *to, std::size_t n, std::int64_t at) {
+    return static_cast<std::size_t>(std::max<std::int64_t>(0, file.readAt(at, to, n)));
 }
 
 // Length in bytes of the MPEG audio or ADTS frame whose header starts at `h`
@@ -143,12 +127,12 @@ std::size_t mpegFrameLength(const std::uint8_t *h) {
 
 // Whether the last kSearch bytes of an MPEG file (after `audioStart`) hold a
 // frame header or a tag (ID3v1, APE, an ID3v2 footer).
-bool mpegEndsWithAudio(const RegularFile &file, std::int64_t audioStart) {
+bool mpegEndsWithAudio(FileBytes &file, std::int64_t audioStart) {
     constexpr std::int64_t kSearch = 256 * 1024;
-    const std::int64_t size = file.stat().size;
+    const std::int64_t size = file.size();
     const std::int64_t from = std::max(audioStart, size - kSearch);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - from) + 8, 0);
-    const std::size_t got = readAt(file.fd(), tail.data(), tail.size() - 8, from);
+    const std::size_t got = readAt(file, tail.data(), tail.size() - 8, from);
     if (got >= 128 && tail[got - 128] == 'T' && tail[got - 127] == 'A' && tail[got - 126] == 'G')
         return true;
     const std::string_view text(reinterpret_cast<const char *>(tail.data()), got);
@@ -165,23 +149,30 @@ bool mpegEndsWithAudio(const RegularFile &file, std::int64_t audioStart) {
 // frame or a tag within kMpegSearch bytes of its end. A file of zeros, or
 // one whose end is (a download not yet written), or of noise, fails, where
 // TagLib would scan the whole of it for frames, forwards or backwards.
-bool mpegAudioWhereExpected(const RegularFile &file) {
+bool mpegAudioWhereExpected(FileBytes &file) {
     constexpr std::size_t kMpegSearch = 256 * 1024;
     std::int64_t at = 0;
     std::uint8_t tag[10];
-    while (readAt(file.fd(), tag, 10, at) == 10 && tag[0] == 'I' && tag[1] == 'D' && tag[2] == '3') {
+    while (readAt(file, tag, 10, at) == 10 && tag[0] == 'I' && tag[1] == 'D' && tag[2] == '3') {
         const std::int64_t body = (std::int64_t{tag[6] & 0x7F} << 21) | (std::int64_t{tag[7] & 0x7F} << 14) |
                                   (std::int64_t{tag[8] & 0x7F} << 7) | (tag[9] & 0x7F);
         at += 10 + body + ((tag[5] & 0x10) ? 10 : 0); // header, tag, footer
     }
-    std::vector<std::uint8_t> window(kMpegSearch + 8);
-    const std::size_t got = readAt(file.fd(), window.data(), window.size(), at);
+    // Looked at where the file's bytes are kept (a short file whole), else read.
+    std::size_t got = at < file.size() ? static_cast<std::size_t>(std::min<std::int64_t>(kMpegSearch + 8, file.size() - at)) : 0;
+    const std::uint8_t *window = got > 0 ? file.view(at, got) : nullptr;
+    std::vector<std::uint8_t> read;
+    if (!window) {
+        read.resize(kMpegSearch + 8);
+        got = readAt(file, read.data(), read.size(), at);
+        window = read.data();
+    }
     for (std::size_t i = 0; i + 8 <= got; ++i) {
         const std::size_t length = mpegFrameLength(&window[i]);
         if (length == 0)
             continue;
         std::uint8_t next[8] = {};
-        const std::size_t n = readAt(file.fd(), next, sizeof next, at + static_cast<std::int64_t>(i + length));
+        const std::size_t n = readAt(file, next, sizeof next, at + static_cast<std::int64_t>(i + length));
         if (n >= 6 && mpegFrameLength(next) != 0 && (next[1] & 0xFE) == (window[i + 1] & 0xFE))
             return mpegEndsWithAudio(file, at + static_cast<std::int64_t>(i));
     }
@@ -196,8 +187,7 @@ bool isMpegName(const std::string &path) {
 
 // The file opened for TagLib within the limits; null when it is not a
 // regular file, or an MPEG file without audio frames near its start.
-std::unique_ptr<BoundedStream> openForTags(const std::string &path, ReadLimits limits) {
-    RegularFile file = RegularFile::open(path);
+std::unique_ptr<BoundedStream> openForTags(FileBytes file, const std::string &path, ReadLimits limits) {
     if (!file || (isMpegName(path) && !mpegAudioWhereExpected(file)))
         return nullptr;
     return std::make_unique<BoundedStream>(path, std::move(file), limits);
@@ -333,11 +323,17 @@ bool isUtf8(std::string_view text) {
 }
 
 MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limits) {
+    if (kind == MediaKind::Picture || kind == MediaKind::None)
+        return {};
+    return readMediaInfo(FileBytes(RegularFile::open(path)), path, kind, limits);
+}
+
+MediaInfo readMediaInfo(FileBytes file, const std::string &path, MediaKind kind, ReadLimits limits) {
     MediaInfo info;
     if (kind == MediaKind::Picture || kind == MediaKind::None)
         return info;
     try {
-        auto stream = openForTags(path, limits);
+        auto stream = openForTags(std::move(file), path, limits);
         TagLib::FileRef ref;
         if (stream)
             ref = TagLib::FileRef(stream.get(), true, TagLib::AudioProperties::Fast);
@@ -379,7 +375,7 @@ MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limi
 
 std::vector<std::uint8_t> readCover(const std::string &path, ReadLimits limits) {
     try {
-        auto stream = openForTags(path, limits);
+        auto stream = openForTags(FileBytes(RegularFile::open(path)), path, limits);
         if (!stream)
             return {};
         TagLib::FileRef ref(stream.get(), false);

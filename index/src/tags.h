@@ -5,6 +5,7 @@
 // Thread: any; nothing here is shared between calls.
 #pragma once
 
+#include "file_bytes.h"
 #include "media_kinds.h"
 
 #include <chrono>
@@ -41,6 +42,9 @@ struct ReadLimits {
 // extension.
 // Only regular files are read (regular_file.h).
 MediaInfo readMediaInfo(const std::string &path, MediaKind kind, ReadLimits limits = {});
+// The same from a file already open as `path` (empty: it could not be), read
+// through the bytes it keeps (file_bytes.h).
+MediaInfo readMediaInfo(FileBytes file, const std::string &path, MediaKind kind, ReadLimits limits = {});
 
 // The encoded cover picture from the tags (front cover preferred); empty when
 // the file has none or cannot be read within the limits.

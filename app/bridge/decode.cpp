@@ -154,4 +154,12 @@ StringFile stringFile(const Value &value)
     return {text(v[0]), text(v[1])};
 }
 
+QList<ResumePlace> resumePlaces(const Value &value)
+{
+    return each<ResumePlace>(value, [](const Value &one) {
+        const std::span<const Value> v = record(one, ResumePlace::fieldCount);
+        return ResumePlace{integer(v[0]), integer(v[1]), integer(v[2])};
+    });
+}
+
 }

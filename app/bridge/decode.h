@@ -33,5 +33,6 @@ NamedGroup namedGroup(const Value &value);
 GroupedList groupedList(const Value &value);
 astatus status(const Value &value);
 StringFile stringFile(const Value &value);
+QList<ResumePlace> resumePlaces(const Value &value);
 
 }

@@ -66,6 +66,18 @@ struct GroupedList {
     friend bool operator==(const GroupedList &, const GroupedList &) = default;
 };
 
+// Where a video was stopped: its item id, the position and the video's
+// length when it was kept, in milliseconds.
+struct ResumePlace {
+    static constexpr int fieldCount = 3;
+
+    qint64 id = -1;
+    qint64 position = 0;
+    qint64 length = 0;
+
+    friend bool operator==(const ResumePlace &, const ResumePlace &) = default;
+};
+
 // What the index holds, as two labelled counts.
 struct astatus {
     Q_GADGET

@@ -97,6 +97,27 @@ QCoro::Task<void> UtilsImpl::setinfo(QString dataDir, int id, QString info)
     co_await std::move(port);
 }
 
+QCoro::Task<qint64> UtilsImpl::getresume(QString dataDir, QString path)
+{
+    auto fn = entry(&UtilsWire::wire_getresume);
+    auto port = send(decode::integer, fn, m_platform.text(dataDir), m_platform.text(path));
+    co_return co_await std::move(port);
+}
+
+QCoro::Task<QList<ResumePlace>> UtilsImpl::resumeplaces(QString dataDir)
+{
+    auto fn = entry(&UtilsWire::wire_resumeplaces);
+    auto port = send(decode::resumePlaces, fn, m_platform.text(dataDir));
+    co_return co_await std::move(port);
+}
+
+QCoro::Task<void> UtilsImpl::setresume(QString dataDir, int id, qint64 position, qint64 length)
+{
+    auto fn = entry(&UtilsWire::wire_setresume);
+    auto port = send(decode::nothing, fn, m_platform.text(dataDir), int32_t(id), int64_t(position), int64_t(length));
+    co_await std::move(port);
+}
+
 QCoro::Task<QByteArray> UtilsImpl::tagimage(QString path)
 {
     auto fn = entry(&UtilsWire::wire_tagimage);

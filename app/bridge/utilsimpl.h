@@ -35,6 +35,11 @@ public:
     QCoro::Task<qint64> indexfromlist(QString dataDir, QString folder, QStringList paths);
     QCoro::Task<QString> getinfo(QString dataDir, int id);
     QCoro::Task<void> setinfo(QString dataDir, int id, QString info);
+    // Where a video was stopped (utils.h: wire_getresume, wire_resumeplaces,
+    // wire_setresume); milliseconds.
+    QCoro::Task<qint64> getresume(QString dataDir, QString path);
+    QCoro::Task<QList<ResumePlace>> resumeplaces(QString dataDir);
+    QCoro::Task<void> setresume(QString dataDir, int id, qint64 position, qint64 length);
     QCoro::Task<QByteArray> tagimage(QString path);
     QCoro::Task<QByteArray> frameimageascache(QString dataDir, QString path);
     QCoro::Task<StringFile> getFile(QString dataDir, QString name);

@@ -60,6 +60,9 @@ public:
     VORLANE_WIRE_SLOT(wire_indexfromlist);
     VORLANE_WIRE_SLOT(wire_getinfo);
     VORLANE_WIRE_SLOT(wire_setinfo);
+    VORLANE_WIRE_SLOT(wire_getresume);
+    VORLANE_WIRE_SLOT(wire_resumeplaces);
+    VORLANE_WIRE_SLOT(wire_setresume);
     VORLANE_WIRE_SLOT(wire_tagimage);
     VORLANE_WIRE_SLOT(wire_frameimageascache);
     VORLANE_WIRE_SLOT(wire_get_file);

@@ -3,9 +3,18 @@
 #include "library/background.h"
 #include "mpvcontroller.h"
 #include "playbackproblem.h"
+#include "playertime.h"
 #include "playlistrules.h"
+#include "resumerules.h"
 
 #include <QQuickWindow>
+
+namespace {
+// How long the resume notice shows, and how far a video plays between two
+// keepings of its place (so a crash loses little).
+constexpr int kResumeNoticeMs = 6000;
+constexpr qint64 kKeepEveryMs = 30 * 1000;
+}
 
 
 Media::Media(QObject *parent)
@@ -23,6 +32,16 @@ Media::Media(QObject *parent)
     connect(&m_session, &PlayerSession::volumeChanged, this, &Media::volumelistenerChanged);
     connect(&m_session, &PlayerSession::videoSurfaceChanged, this, &Media::videoSurfaceChanged);
     connect(&m_session, &PlayerSession::ended, &m_list, &Playlist::noteEnd);
+    // A video keeps its place when it pauses or stops, and now and then
+    // while it plays.
+    connect(&m_session, &PlayerSession::playingChanged, this, [this] {
+        if (!m_session.playing())
+            keepPlaceLater();
+    });
+    connect(&m_session, &PlayerSession::positionChanged, this, [this] {
+        if (m_placed.id >= 0 && qAbs(m_session.position() / 1000 - qMax<qint64>(m_placed.kept, 0)) >= kKeepEveryMs)
+            keepPlaceLater();
+    });
     connect(&m_session, &PlayerSession::aspectRatioChanged, this, [this] {
         // A sound file's cover keeps its square; the size reported last is
         // that of a video opened before.
@@ -35,6 +54,51 @@ Media::Media(QObject *parent)
 }
 
 Media::~Media() = default;
+
+QCoro::Task<> Media::keepPlace()
+{
+    if (m_placed.id < 0 || !KeepResumePlace)
+        co_return;
+    const qint64 length = m_session.duration() / 1000;
+    const qint64 place = resumerules::placeToKeep(true, m_session.position() / 1000, length);
+    if (place == m_placed.kept)
+        co_return;
+    m_placed.kept = place;
+    co_await KeepResumePlace(m_placed.id, place, length);
+}
+
+void Media::keepPlaceLater()
+{
+    leave(QStringLiteral("keeping the place of a video"), keepPlace());
+}
+
+void Media::startOver()
+{
+    setResumeNotice({});
+    m_session.SeekTime(0);
+    if (m_placed.id >= 0 && KeepResumePlace) {
+        m_placed.kept = 0;
+        leave(QStringLiteral("forgetting the place of a video"), KeepResumePlace(m_placed.id, 0, 0));
+    }
+}
+
+void Media::setResumeNotice(const QString &notice)
+{
+    if (!m_resumeNoticeTimer) {
+        m_resumeNoticeTimer = new QTimer(this);
+        m_resumeNoticeTimer->setSingleShot(true);
+        m_resumeNoticeTimer->setInterval(kResumeNoticeMs);
+        connect(m_resumeNoticeTimer, &QTimer::timeout, this, [this] { setResumeNotice({}); });
+    }
+    if (notice.isEmpty())
+        m_resumeNoticeTimer->stop();
+    else
+        m_resumeNoticeTimer->start();
+    if (m_resumeNotice == notice)
+        return;
+    m_resumeNotice = notice;
+    emit resumeNoticeChanged();
+}
 
 void Media::setWindow(QQuickWindow *window)
 {
@@ -108,6 +172,10 @@ void Media::open(const QString &path)
 QCoro::Task<void> Media::_loadMedia(QString path)
 {
     const quint64 opening = ++m_opens;
+    // The video left keeps its place before anything of the new file starts.
+    keepPlaceLater();
+    m_placed = {};
+    setResumeNotice({});
     setLoadedPath(path);
     setControlsShown(false);
     // A file that cannot even be tried (not there, empty) is said so, and
@@ -131,12 +199,24 @@ QCoro::Task<void> Media::_loadMedia(QString path)
         co_return;
     }
 
+    // A video starts where it was stopped before.
+    const bool video = !TypeFile::isSound(path);
+    qint64 startMs = 0;
+    if (video && ResumePlaceOf) {
+        QPointer<Media> self(this);
+        startMs = co_await ResumePlaceOf(path);
+        if (!self || opening != m_opens)
+            co_return;
+    }
+
     // libmpv itself is loaded with the player, at the first media file.
     const quint64 mediaLoad = ++m_mediaLoads;
     if (m_session.playing())
         m_holdPaused = false;
     MPVController *controller = m_session.beginMedia();
-    leave(QStringLiteral("playing %1").arg(path), play(controller, path, !m_holdPaused, opening));
+    leave(QStringLiteral("playing %1").arg(path), play(controller, path, !m_holdPaused, opening, startMs));
+    if (startMs > 0)
+        setResumeNotice(tr("Resumed at %1").arg(playertime::formatDuration(startMs * 1000)));
     // A sound file shows its cover, in a square, where a video would play.
     if (TypeFile::isSound(path))
         setNowShowing({NowShowing::Kind::Video, {}, 1.0, TypeFile(path).ReadImage()});
@@ -152,6 +232,8 @@ QCoro::Task<void> Media::_loadMedia(QString path)
     if (!self || mediaLoad != m_mediaLoads)
         co_return;
     setNowPlaying(item);
+    if (video && item.ixd.id >= 0)
+        m_placed = {item.ixd.id, startMs};
     if (setTextTicker) {
         // Both changes are told, so every listener rebuilds.
         setTextTicker(1);
@@ -161,10 +243,11 @@ QCoro::Task<void> Media::_loadMedia(QString path)
         co_await NewTextPlayer();
 }
 
-QCoro::Task<void> Media::play(MPVController *controller, QString path, bool playing, quint64 opening)
+QCoro::Task<void> Media::play(MPVController *controller, QString path, bool playing, quint64 opening,
+                              qint64 startMs)
 {
     QPointer<Media> self(this);
-    const MpvPlayer::OpenOutcome outcome = co_await controller->open(path, playing);
+    const MpvPlayer::OpenOutcome outcome = co_await controller->open(path, playing, startMs);
     if (!self || !outcome.failed() || opening != m_opens)
         co_return;
     setPlaybackProblem(playbackproblem::describe(playbackproblem::fromPlayerError(outcome.error, path), path));

@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -54,6 +55,9 @@ class Media : public QObject
     // names the file and says why (playbackproblem.h), which the header and
     // the player page show in its place. Empty while nothing is wrong.
     Q_PROPERTY(QString playbackProblem READ playbackProblem NOTIFY playbackProblemChanged)
+    // Set for a few seconds when a video opens where it was stopped before
+    // ("Resumed at 20:00"); empty otherwise. startOver() plays it from 0.
+    Q_PROPERTY(QString resumeNotice READ resumeNotice NOTIFY resumeNoticeChanged)
 public:
     explicit Media(QObject *parent = nullptr);
     ~Media() override;
@@ -77,6 +81,7 @@ public:
     int playlistIndex() const { return m_list.index(); }
     QString loadedPath() const { return m_loadedPath; }
     QString playbackProblem() const { return m_playbackProblem; }
+    QString resumeNotice() const { return m_resumeNotice; }
 
     // Plain values.
     bool listMode() const { return m_list.listMode(); }
@@ -93,6 +98,15 @@ public:
     // item's lyric. Skipped while unset.
     std::function<void(int)> setTextTicker;
     std::function<QCoro::Task<void>()> NewTextPlayer;
+    // Where a video was stopped before (milliseconds, 0 for none), and
+    // keeping the place of item `id` (a place of 0 forgets it). Videos start
+    // at 0 and keep nothing while unset.
+    std::function<QCoro::Task<qint64>(QString)> ResumePlaceOf;
+    std::function<QCoro::Task<>(qint64 id, qint64 position, qint64 length)> KeepResumePlace;
+
+    // Keeps the place of the video playing (done when it pauses, stops, or
+    // another file opens, and as the program ends); completes once kept.
+    QCoro::Task<> keepPlace();
 
     // Entry points. loadMedia, loadMediaList and loadShow start their work
     // and return at once.
@@ -116,6 +130,8 @@ public:
     Q_INVOKABLE void seek(double milliseconds) { m_session.Seek(milliseconds); }
     Q_INVOKABLE void seekTime(qint64 microseconds) { m_session.SeekTime(microseconds); }
     Q_INVOKABLE void jump(qint64 milliseconds) { m_session.Jump(milliseconds); }
+    // The video resumed plays from its beginning; its place is forgotten.
+    Q_INVOKABLE void startOver();
 
     // Opens one file in the current playlist context.
     QCoro::Task<void> _loadMedia(QString path);
@@ -134,6 +150,7 @@ signals:
     void playlistIndexChanged();
     void loadedPathChanged();
     void playbackProblemChanged();
+    void resumeNoticeChanged();
 
 private:
     void open(const QString &path);
@@ -146,7 +163,9 @@ private:
     void setPlaybackProblem(const QString &note);
     // Hands a media file to the player; says so when it fails to load while
     // it is still the file opened last (`opening` is its number in m_opens).
-    QCoro::Task<void> play(MPVController *controller, QString path, bool playing, quint64 opening);
+    QCoro::Task<void> play(MPVController *controller, QString path, bool playing, quint64 opening, qint64 startMs);
+    void setResumeNotice(const QString &notice);
+    void keepPlaceLater();
 
     Playlist m_list;
     PlayerSession m_session;
@@ -162,4 +181,12 @@ private:
     // Counts every file opened, pictures too.
     quint64 m_opens = 0;
     QPointer<QQuickWindow> m_window;
+    QString m_resumeNotice;
+    QTimer *m_resumeNoticeTimer = nullptr;
+    // The video whose place is kept: its item, once its record has come,
+    // and the place kept last (ms), so the same place is not written again.
+    struct Placed {
+        qint64 id = -1;
+        qint64 kept = -1;
+    } m_placed;
 };

@@ -81,12 +81,12 @@ void MPVController::videoSizeChanged()
     m_video->setSize(size);
 }
 
-QCoro::Task<MpvPlayer::OpenOutcome> MPVController::open(QString path, bool play)
+QCoro::Task<MpvPlayer::OpenOutcome> MPVController::open(QString path, bool play, qint64 startMs)
 {
     QPointer<MPVController> self(this);
     // Covers are not drawn by the player, so audio needs no video output.
     const bool audioOnly = audioExtensions().contains(QFileInfo(path).suffix().toLower());
-    const MpvPlayer::OpenOutcome outcome = co_await m_player->open(path, play, audioOnly);
+    const MpvPlayer::OpenOutcome outcome = co_await m_player->open(path, play, audioOnly, startMs);
     if (self && outcome.loaded())
         self->videoSizeChanged();
     co_return outcome;

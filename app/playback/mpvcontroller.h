@@ -33,7 +33,7 @@ public:
     // ratio from the video size when there is one), failed or was replaced;
     // returns which. The ratio also follows every later change of the video
     // size.
-    QCoro::Task<MpvPlayer::OpenOutcome> open(QString path, bool play);
+    QCoro::Task<MpvPlayer::OpenOutcome> open(QString path, bool play, qint64 startMs = 0);
 
 private:
     // Follows the video size: the aspect ratio and the surface's size.

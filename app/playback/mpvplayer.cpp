@@ -255,19 +255,19 @@ void MpvPlayer::updatePlaying()
     deliver(m_playing, !m_pause && !m_eof && !m_idle, &MpvPlayer::playingChanged, this);
 }
 
-QCoro::Task<MpvPlayer::OpenOutcome> MpvPlayer::open(QString path, bool play, bool audioOnly)
+QCoro::Task<MpvPlayer::OpenOutcome> MpvPlayer::open(QString path, bool play, bool audioOnly, qint64 startMs)
 {
     const quint64 serial = m_nextSerial++;
     PendingOpen &pending = m_opens[serial];
     pending.done.start();
     QFuture<OpenOutcome> outcome = pending.done.future();
     if (m_needsRenderContext && !m_renderReady && !audioOnly) {
-        m_waitingForRender.push_back({serial, path, play});
+        m_waitingForRender.push_back({serial, path, play, startMs});
     } else {
         // Opens still waiting would replace this newer one later.
         for (const QueuedOpen &waiting : std::exchange(m_waitingForRender, {}))
             settle(waiting.serial, {OpenOutcome::Status::Replaced});
-        sendLoadfile(serial, path, play);
+        sendLoadfile(serial, path, play, startMs);
     }
     co_await outcome;
     co_return outcome.result();
@@ -285,17 +285,20 @@ void MpvPlayer::renderContextReady()
         if (i + 1 < waiting.size()) {
             settle(waiting[i].serial, {OpenOutcome::Status::Replaced});
         } else {
-            sendLoadfile(waiting[i].serial, waiting[i].path, waiting[i].play);
+            sendLoadfile(waiting[i].serial, waiting[i].path, waiting[i].play, waiting[i].startMs);
         }
     }
 }
 
-void MpvPlayer::sendLoadfile(quint64 serial, const QString &path, bool play)
+void MpvPlayer::sendLoadfile(quint64 serial, const QString &path, bool play, qint64 startMs)
 {
     m_pendingSeek.reset();
     setPaused(!play);
     const QByteArray file = path.toUtf8();
-    const char *args[] = {"loadfile", file.constData(), "replace", nullptr};
+    // The per-file options (libmpv's third argument) are written here from
+    // a number alone: nothing of the path reaches them.
+    const QByteArray options = startMs > 0 ? "start=" + QByteArray::number(double(startMs) / 1000.0, 'f', 3) : QByteArray();
+    const char *args[] = {"loadfile", file.constData(), "replace", startMs > 0 ? options.constData() : nullptr, nullptr};
     if (const int error = m_lib->command_async(m_handle.get(), openTag | serial, args); error < 0) {
         reportError("loadfile", error);
         settle(serial, {OpenOutcome::Status::Failed, error});

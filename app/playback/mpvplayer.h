@@ -62,8 +62,9 @@ public:
     // has failed to load, or was replaced by a later open before loading.
     // Until renderContextReady(), an open that may show pictures waits
     // (libmpv refuses video without a render context); `audioOnly` opens go
-    // ahead, so a song plays even while the window is hidden.
-    QCoro::Task<OpenOutcome> open(QString path, bool play, bool audioOnly = false);
+    // ahead, so a song plays even while the window is hidden. A file opened
+    // with `startMs` starts that far in.
+    QCoro::Task<OpenOutcome> open(QString path, bool play, bool audioOnly = false, qint64 startMs = 0);
     void setPaused(bool paused);
     // Pauses or plays; a file that has ended (it stays loaded, paused at
     // its end) starts again from its beginning.
@@ -113,7 +114,7 @@ private:
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *property);
-    void sendLoadfile(quint64 serial, const QString &path, bool play);
+    void sendLoadfile(quint64 serial, const QString &path, bool play, qint64 startMs);
     // Completes the opens of playlist entry `entry` (and, with olderToo,
     // of every earlier one) with `outcome`.
     void finishOpens(qint64 entry, OpenOutcome outcome, bool olderToo);
@@ -134,7 +135,7 @@ private:
 
     quint64 m_nextSerial = 1;
     std::map<quint64, PendingOpen> m_opens;
-    struct QueuedOpen { quint64 serial; QString path; bool play; };
+    struct QueuedOpen { quint64 serial; QString path; bool play; qint64 startMs; };
     std::vector<QueuedOpen> m_waitingForRender;
     qint64 m_currentEntry = -1;
     // A seek asked for while a file was loading.

@@ -19,6 +19,7 @@
 #include "library/libraryindex.h"
 #include "library/outsidepaths.h"
 #include "library/queries.h"
+#include "library/resumeplaces.h"
 #include "lyrics/lyricfiles.h"
 #include "lyrics/lyricplayer.h"
 #include "playback/playersession.h"
@@ -33,6 +34,8 @@
 #include "starttimeline.h"
 #include "startup.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -75,6 +78,13 @@ Application::Application()
     // opened: the history has a new first entry.
     m_media->RequestMetadata = [index = m_libraryIndex.get(), changes = m_libraryChanges.get()](QString path) {
         return openedRecord(*index, changes, std::move(path));
+    };
+    // A video starts where it was stopped; the place is kept by item id.
+    m_media->ResumePlaceOf = [index = m_libraryIndex.get()](QString path) {
+        return resumePlaceOf(*index, std::move(path));
+    };
+    m_media->KeepResumePlace = [index = m_libraryIndex.get()](qint64 id, qint64 position, qint64 length) {
+        return keepResumePlace(*index, id, position, length);
     };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
     buildLyrics();
@@ -174,6 +184,19 @@ QWindow *Application::startUp(const QStringList &args)
     steps.buildRoot = [this] { return buildMainWindow(); };
     steps.loadMedia = [this](const QString &path) { m_media->loadMedia(path); };
     QWindow *window = runMain(args, steps);
+    // The video playing keeps its place as the program ends: the event loop
+    // has stopped, so its answer is waited for here, for a bounded time.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_media.get(), [media = m_media.get()] {
+        auto kept = std::make_shared<bool>(false);
+        leave(QStringLiteral("keeping the place of a video as the program ends"),
+              [](Media *media, std::shared_ptr<bool> kept) -> QCoro::Task<> {
+                  co_await media->keepPlace();
+                  *kept = true;
+              }(media, kept));
+        const QDeadlineTimer deadline(2000);
+        while (!*kept && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
     // The views follow the index from the first frame on; watching the
     // library folders is set up after it, off the start-up path.
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window)) {

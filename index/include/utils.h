@@ -154,6 +154,17 @@ UTILS_API void wire_getinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
 /* -> null: the item's text slot holds `info`. */
 UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t id,
                             wire_uint_8_list *info);
+/* -> int: where the user stopped the video at `path` (milliseconds), kept
+ *    by its item id; 0 when none is kept or the index does not hold it. */
+UTILS_API void wire_getresume(int64_t port_, wire_uint_8_list *data_dir,
+                              wire_uint_8_list *path);
+/* -> array of [id, position, length] (ints, milliseconds): every kept place. */
+UTILS_API void wire_resumeplaces(int64_t port_, wire_uint_8_list *data_dir);
+/* -> null: keeps `position` of `length` for item `id` (so the place follows
+ *    its file through renames, as the text slot does); a position or length
+ *    of 0 or less forgets the place. */
+UTILS_API void wire_setresume(int64_t port_, wire_uint_8_list *data_dir, int32_t id,
+                              int64_t position, int64_t length);
 /* -> bytes: the cover picture from the file's tags, empty when none. */
 UTILS_API void wire_tagimage(int64_t port_, wire_uint_8_list *path, int32_t reserved);
 /* -> bytes: the picture shown for a file without one in its tags:

@@ -72,6 +72,8 @@ void passOn(sql::Db &db, std::int64_t gone, std::int64_t heir) {
     // The original's slot stays when it has one; otherwise the copy's moves.
     sql::Stmt(db.get(), "UPDATE OR IGNORE info SET id = ?1 WHERE id = ?2").bind(1, gone).bind(2, heir).run();
     sql::Stmt(db.get(), "DELETE FROM info WHERE id = ?1").bind(1, heir).run();
+    sql::Stmt(db.get(), "UPDATE OR IGNORE resume SET id = ?1 WHERE id = ?2").bind(1, gone).bind(2, heir).run();
+    sql::Stmt(db.get(), "DELETE FROM resume WHERE id = ?1").bind(1, heir).run();
 }
 
 } // namespace
@@ -237,6 +239,8 @@ std::int64_t FileMoves::depart(sql::Db &db, const std::vector<std::int64_t> &gon
     }
     const std::int64_t cutoff = now - std::chrono::duration_cast<std::chrono::seconds>(kDepartedKeep).count();
     for (const char *text : {"DELETE FROM info WHERE id IN (SELECT id FROM departed WHERE gone_at < ?1)"
+                             " AND id NOT IN (SELECT id FROM media)",
+                             "DELETE FROM resume WHERE id IN (SELECT id FROM departed WHERE gone_at < ?1)"
                              " AND id NOT IN (SELECT id FROM media)",
                              "DELETE FROM departed WHERE gone_at < ?1"}) {
         sql::Stmt st(db.get(), text);

@@ -284,6 +284,42 @@ void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string
     st.run();
 }
 
+Value resumePlaceOf(const std::string &dataDir, const std::string &path) {
+    auto store = Store::open(dataDir);
+    return withReader(*store, [&](ReadConnection &c) {
+        ReadConnection::Trusted own(c);
+        sql::Stmt st(c.get(), "SELECT resume.position FROM resume JOIN media ON media.id = resume.id"
+                              " WHERE media.FieldA = ?1");
+        st.bind(1, std::string_view(path));
+        return Value(st.step() ? st.i64(0) : std::int64_t{0});
+    });
+}
+
+Value resumePlaces(const std::string &dataDir) {
+    auto store = Store::open(dataDir);
+    return withReader(*store, [&](ReadConnection &c) {
+        ReadConnection::Trusted own(c);
+        sql::Stmt st(c.get(), "SELECT id, position, length FROM resume ORDER BY id");
+        Array places;
+        while (st.step())
+            places.push_back(Array{Value(st.i64(0)), Value(st.i64(1)), Value(st.i64(2))});
+        return Value(std::move(places));
+    });
+}
+
+void keepResumePlaceWrite(const std::string &dataDir, std::int64_t id, std::int64_t position, std::int64_t length) {
+    auto store = Store::open(dataDir);
+    sql::Db &db = store->writeDb();
+    if (position <= 0 || length <= 0) {
+        sql::Stmt(db.get(), "DELETE FROM resume WHERE id = ?1").bind(1, id).run();
+        return;
+    }
+    sql::Stmt st(db.get(), "INSERT INTO resume (id, position, length) VALUES (?1, ?2, ?3)"
+                           " ON CONFLICT(id) DO UPDATE SET position = excluded.position, length = excluded.length");
+    st.bind(1, id).bind(2, position).bind(3, length);
+    st.run();
+}
+
 namespace {
 bool hasColumn(sqlite3 *db, const char *table, const char *column) {
     sql::Stmt st(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");

@@ -23,4 +23,11 @@ Value getInfo(const std::string &dataDir, std::int64_t id);
 void setInfoWrite(const std::string &dataDir, std::int64_t id, const std::string &text);
 Value status(const std::string &dataDir);
 
+// The place kept for the video at `path` (milliseconds; 0 when none), every
+// kept place as [id, position, length] records, and keeping one for an item
+// id (like its text slot): a place of 0 forgets it.
+Value resumePlaceOf(const std::string &dataDir, const std::string &path);
+Value resumePlaces(const std::string &dataDir);
+void keepResumePlaceWrite(const std::string &dataDir, std::int64_t id, std::int64_t position, std::int64_t length);
+
 } // namespace vorlane

@@ -277,6 +277,37 @@ UTILS_API void wire_setinfo(int64_t port_, wire_uint_8_list *data_dir, int32_t i
     });
 }
 
+UTILS_API void wire_getresume(int64_t port_, wire_uint_8_list *data_dir, wire_uint_8_list *path) {
+    ListArg a(data_dir), b(path);
+    guarded(port_, [&] {
+        std::string dir = text(a.get()), p = normalPath(text(b.get()));
+        submitOn(readers(), port_, dir, [dir, p] { return resumePlaceOf(dir, p); });
+    });
+}
+
+UTILS_API void wire_resumeplaces(int64_t port_, wire_uint_8_list *data_dir) {
+    ListArg a(data_dir);
+    guarded(port_, [&] {
+        std::string dir = text(a.get());
+        submitOn(readers(), port_, dir, [dir] { return resumePlaces(dir); });
+    });
+}
+
+UTILS_API void wire_setresume(int64_t port_, wire_uint_8_list *data_dir, int32_t id, int64_t position,
+                              int64_t length) {
+    ListArg a(data_dir);
+    guarded(port_, [&] {
+        std::string dir = text(a.get());
+        submitOn(
+            writer(), port_, dir,
+            [dir, id, position, length] {
+                keepResumePlaceWrite(dir, id, position, length);
+                return Value();
+            },
+            Urgency::User);
+    });
+}
+
 UTILS_API void wire_tagimage(int64_t port_, wire_uint_8_list *path, int32_t reserved) {
     ListArg a(path);
     (void)reserved;

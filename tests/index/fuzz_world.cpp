@@ -422,7 +422,7 @@ QString FuzzWorld::link() {
     if (!f)
         return {};
     f->link = u"/lyrics/%1.lrc"_s.arg(f->key);
-    if (!lib_->setInfo(data_, int(f->id), f->link).ok)
+    if (!linkLyric(*lib_, data_, f->id, f->link))
         return u"FAIL: linking "_s + describe(*f);
     return u"link "_s + describe(*f);
 }

@@ -172,9 +172,36 @@ QSet<qint64> openedIds(UtilsClient &lib, const QString &dataDir) {
     return ids;
 }
 
+namespace {
+// The place linkLyric keeps for a lyric: told apart by its length.
+qint64 placeFor(const QString &lyric) { return 1000 * (lyric.size() + 1); }
+constexpr qint64 kPlacedLength = 3600 * 1000;
+} // namespace
+
+bool linkLyric(UtilsClient &lib, const QString &dataDir, qint64 id, const QString &lyric) {
+    return lib.setInfo(dataDir, int(id), lyric).ok &&
+           lib.setResume(dataDir, int(id), placeFor(lyric), kPlacedLength).ok;
+}
+
 QString linkOf(UtilsClient &lib, const QString &dataDir, qint64 id) {
     Reply r = lib.getInfo(dataDir, int(id));
-    return r.ok ? r.value.toString() : u"error: "_s + r.describe();
+    if (!r.ok)
+        return u"error: "_s + r.describe();
+    const QString lyric = r.value.toString();
+    Reply places = lib.resumePlaces(dataDir);
+    if (!places.ok)
+        return u"error: "_s + places.describe();
+    QVariantList place;
+    for (const QVariant &p : places.value.toList())
+        if (p.toList().value(0).toLongLong() == id)
+            place = p.toList();
+    if (lyric.isEmpty())
+        return place.isEmpty() ? QString() : u"a place without its lyric"_s;
+    if (place.isEmpty())
+        return u"%1 without its place"_s.arg(lyric);
+    if (place.value(1).toLongLong() != placeFor(lyric) || place.value(2).toLongLong() != kPlacedLength)
+        return u"%1 at another place"_s.arg(lyric);
+    return lyric;
 }
 
 QString statusLabel(UtilsClient &lib, const QString &dataDir) {
@@ -311,7 +338,7 @@ bool ThreeSongs::start() {
     ids[u"a"_s] = idOf(*lib, data, music + "/A/a.mp3"_L1);
     ids[u"b"_s] = idOf(*lib, data, music + "/A/b.flac"_L1);
     ids[u"c"_s] = ixd::field(opened.value, ixd::Id).toLongLong();
-    return ids[u"a"_s] > 0 && ids[u"b"_s] > 0 && lib->setInfo(data, int(ids[u"b"_s]), u"/lyrics/b.lrc"_s).ok &&
+    return ids[u"a"_s] > 0 && ids[u"b"_s] > 0 && linkLyric(*lib, data, ids[u"b"_s], u"/lyrics/b.lrc"_s) &&
            state() == unchanged();
 }
 

@@ -55,6 +55,10 @@ struct Row {
 };
 QList<Row> rowsUnder(UtilsClient &lib, const QString &dataDir, const QString &folder);
 QSet<qint64> openedIds(UtilsClient &lib, const QString &dataDir);
+// What is linked to an item id: its lyric (the text slot) and, beside it, the
+// place a video was stopped at. linkLyric gives `id` both; linkOf says the
+// lyric when both are there, "" when neither, and what is wrong otherwise.
+bool linkLyric(UtilsClient &lib, const QString &dataDir, qint64 id, const QString &lyric);
 QString linkOf(UtilsClient &lib, const QString &dataDir, qint64 id);
 QString statusLabel(UtilsClient &lib, const QString &dataDir);
 qint64 idOf(UtilsClient &lib, const QString &dataDir, const QString &path); // -1 without a row

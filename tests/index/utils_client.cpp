@@ -206,6 +206,21 @@ Reply UtilsClient::setInfo(const QString &dataDir, int id, const QString &info) 
     return call([&](int64_t port) { f(port, text(dataDir), id, text(info)); });
 }
 
+Reply UtilsClient::getResume(const QString &dataDir, const QString &path) {
+    auto f = fn<void (*)(int64_t, wire_uint_8_list *, wire_uint_8_list *)>("wire_getresume");
+    return call([&](int64_t port) { f(port, text(dataDir), text(path)); });
+}
+
+Reply UtilsClient::resumePlaces(const QString &dataDir) {
+    auto f = fn<void (*)(int64_t, wire_uint_8_list *)>("wire_resumeplaces");
+    return call([&](int64_t port) { f(port, text(dataDir)); });
+}
+
+Reply UtilsClient::setResume(const QString &dataDir, int id, qint64 position, qint64 length) {
+    auto f = fn<void (*)(int64_t, wire_uint_8_list *, int32_t, int64_t, int64_t)>("wire_setresume");
+    return call([&](int64_t port) { f(port, text(dataDir), id, position, length); });
+}
+
 Reply UtilsClient::tagImage(const QString &path, int timeoutMs) {
     auto f = fn<void (*)(int64_t, wire_uint_8_list *, int32_t)>("wire_tagimage");
     return call([&](int64_t port) { f(port, text(path), 0); }, timeoutMs);

@@ -64,6 +64,9 @@ public:
     Reply indexFromList(const QString &dataDir, const QString &folder, const QStringList &paths, int timeoutMs = 60000);
     Reply getInfo(const QString &dataDir, int id);
     Reply setInfo(const QString &dataDir, int id, const QString &info);
+    Reply getResume(const QString &dataDir, const QString &path);
+    Reply resumePlaces(const QString &dataDir);
+    Reply setResume(const QString &dataDir, int id, qint64 position, qint64 length);
     Reply tagImage(const QString &path, int timeoutMs = 60000);
     Reply frameImage(const QString &dataDir, const QString &path, int timeoutMs = 60000);
     Reply getFile(const QString &dataDir, const QString &name);

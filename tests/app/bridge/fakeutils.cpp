@@ -263,6 +263,28 @@ UTILS_API void wire_setinfo(int64_t port, wire_uint_8_list *dataDir, int32_t, wi
         reply(port, null());
 }
 
+UTILS_API void wire_getresume(int64_t port, wire_uint_8_list *dataDir, wire_uint_8_list *path)
+{
+    const std::string d = take(dataDir);
+    take(path);
+    if (!scripted(port, d))
+        reply(port, integer(0));
+}
+
+UTILS_API void wire_resumeplaces(int64_t port, wire_uint_8_list *dataDir)
+{
+    const std::string d = take(dataDir);
+    if (!scripted(port, d))
+        reply(port, array({}));
+}
+
+UTILS_API void wire_setresume(int64_t port, wire_uint_8_list *dataDir, int32_t, int64_t, int64_t)
+{
+    const std::string d = take(dataDir);
+    if (!scripted(port, d))
+        reply(port, null());
+}
+
 UTILS_API void wire_tagimage(int64_t port, wire_uint_8_list *path, int32_t zero)
 {
     const std::string p = take(path);

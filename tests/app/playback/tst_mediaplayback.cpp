@@ -31,6 +31,7 @@ private slots:
     void cannotPlaySaysWhy_data();
     void cannotPlaySaysWhy();
     void endedSongPlaysAgain();
+    void videoResumesWhereItStopped();
 
 private:
     // A controller that plays without devices.
@@ -339,6 +340,83 @@ void TestMediaPlayback::endedSongPlaysAgain()
     // ...and it ends again.
     QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
     QVERIFY(playlistrules::atEnd(media->PlayerPoistionlistener(), media->PlayerCurrentduration()));
+}
+
+// A film left at a place (paused, or by opening another file) starts there
+// when it is opened again, and says so; start over plays it from 0 and
+// forgets the place; a film left in its last minutes starts at 0; a short
+// video keeps no place. The places live behind the seams, as in the index.
+void TestMediaPlayback::videoResumesWhereItStopped()
+{
+    const QString film = fixtures::video(m_dir, "film.mp4", 32, 24, 400.0, 1);
+    QVERIFY(!film.isEmpty());
+    auto media = makeMedia();
+    QHash<QString, qint64> ids{{film, 9}, {m_video, 10}, {m_a, 11}};
+    QHash<qint64, qint64> places;
+    QList<qint64> keptFor;
+    media->RequestMetadata = [&](QString path) -> QCoro::Task<IDItem> {
+        IXD ixd;
+        ixd.id = ids.value(path, -1);
+        ixd.path = path;
+        co_return IDItem::fromIXD(ixd);
+    };
+    media->ResumePlaceOf = [&](QString path) -> QCoro::Task<qint64> { co_return places.value(ids.value(path)); };
+    media->KeepResumePlace = [&](qint64 id, qint64 position, qint64 length) -> QCoro::Task<> {
+        keptFor << id;
+        if (position > 0 && qAbs(length - 400000) >= 1000)
+            places[id] = -length; // a wrong length fails the checks below
+        else
+            places[id] = position;
+        co_return;
+    };
+    const auto seekAndPause = [&](qint64 seconds) {
+        QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(media->NowPlayingMetad().ixd.id == 9, playTimeout);
+        media->seekTime(seconds * 1000000);
+        QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() >= seconds * 1000000, playTimeout);
+        media->setPause(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    };
+
+    media->loadMedia(film);
+    seekAndPause(120);
+    QTRY_VERIFY(places.value(9) >= 120000 && places.value(9) < 125000);
+    const qint64 place = places.value(9);
+    QCOMPARE(media->resumeNotice(), QString());
+
+    media->loadMedia(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    media->loadMedia(film);
+    QTRY_COMPARE(media->resumeNotice(), QStringLiteral("Resumed at 02:0%1").arg((place / 1000) % 60));
+    // It plays from there: from 0 it would take two minutes to get there.
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() >= place * 1000 - 1000000, playTimeout);
+
+    // Start over: from 0, the place forgotten, the notice gone.
+    media->startOver();
+    QCOMPARE(media->resumeNotice(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(media->PlayerPoistionlistener() < 10000000, playTimeout);
+    QTRY_COMPARE(places.value(9), 0);
+
+    // Left in its last minutes: watched, it starts at 0 next time.
+    seekAndPause(390);
+    QTRY_COMPARE(places.value(9), 0);
+    media->loadMedia(m_a);
+    media->loadMedia(film);
+    QTRY_VERIFY_WITH_TIMEOUT(media->isplaying(), playTimeout);
+    QCOMPARE(media->resumeNotice(), QString());
+    QVERIFY(media->PlayerPoistionlistener() < 10000000);
+
+    // A short video and a song keep no place.
+    keptFor.clear();
+    media->loadMedia(m_video);
+    QTRY_VERIFY_WITH_TIMEOUT(media->NowPlayingMetad().ixd.id == 10, playTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout); // played to its end
+    media->loadMedia(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(media->NowPlayingMetad().ixd.id == 11, playTimeout);
+    media->setPause(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!media->isplaying(), playTimeout);
+    QVERIFY2(!keptFor.contains(10) && !keptFor.contains(11), qPrintable(QString::number(keptFor.size())));
 }
 
 QTEST_GUILESS_MAIN(TestMediaPlayback)

@@ -3,6 +3,7 @@
 // text, and what a picture does to the actions.
 #include "playback/media.h"
 #include "playback/playlistrules.h"
+#include "playback/resumerules.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -25,6 +26,8 @@ private slots:
     void positionRule_data();
     void positionRule();
     void positionReachesTextHookFirst();
+    void resumePlace_data();
+    void resumePlace();
     void belowtext_data();
     void belowtext();
     void pictureLeavesActionsAndPausesNextMedia();
@@ -211,6 +214,36 @@ void TestPlaybackRules::positionReachesTextHookFirst()
     media.session().onPosition(2000000);
     media.session().onPosition(20000000); // beyond the length: still handed on
     QCOMPARE(seen, (QList<QPair<qint64, qint64>>{{2000000, 0}, {20000000, 2000000}}));
+}
+
+// Where a video opened again starts: the place kept when it was left.
+void TestPlaybackRules::resumePlace_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<qint64>("position"); // milliseconds
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<qint64>("kept");
+    const qint64 film = 2 * 3600 * 1000;
+    QTest::newRow("a film stopped at 20:00") << true << qint64(1200000) << film << qint64(1200000);
+    QTest::newRow("an episode stopped halfway") << true << qint64(660000) << qint64(1320000) << qint64(660000);
+    QTest::newRow("a video of exactly five minutes") << true << qint64(120000) << qint64(300000) << qint64(120000);
+    QTest::newRow("a clip just under five minutes") << true << qint64(120000) << qint64(299999) << qint64(0);
+    QTest::newRow("a song of an hour") << false << qint64(1200000) << film / 2 << qint64(0);
+    QTest::newRow("length not known") << true << qint64(1200000) << qint64(0) << qint64(0);
+    QTest::newRow("stopped in the first seconds") << true << qint64(14999) << film << qint64(0);
+    QTest::newRow("stopped at 0:15") << true << qint64(15000) << film << qint64(15000);
+    QTest::newRow("just before the last 5 %") << true << film * 95 / 100 - 1 << film << film * 95 / 100 - 1;
+    QTest::newRow("at the last 5 %: watched") << true << film * 95 / 100 << film << qint64(0);
+    QTest::newRow("at the end") << true << film << film << qint64(0);
+    QTest::newRow("past the length") << true << film + 5000 << film << qint64(0);
+}
+
+void TestPlaybackRules::resumePlace()
+{
+    QFETCH(bool, video);
+    QFETCH(qint64, position);
+    QFETCH(qint64, length);
+    QTEST(resumerules::placeToKeep(video, position, length), "kept");
 }
 
 void TestPlaybackRules::belowtext_data()

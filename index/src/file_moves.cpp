@@ -79,11 +79,13 @@ void passOn(sql::Db &db, std::int64_t gone, std::int64_t heir) {
 } // namespace
 
 void FileMoves::plan(sql::Db &db, FolderChanges &changes) {
+    if (changes.todo.empty()) // nothing to write, so nothing to pair
+        return;
     {
         sql::Stmt any(db.get(), "SELECT EXISTS (SELECT 1 FROM departed)");
         anyDeparted_ = any.step() && any.i64(0) != 0;
     }
-    if (changes.todo.empty() || (changes.gone.empty() && changes.vanished.empty() && !anyDeparted_))
+    if (changes.gone.empty() && changes.vanished.empty() && !anyDeparted_)
         return;
     {
         sql::Stmt st(db.get(), std::string("SELECT ") + kIdentityColumns + " FROM media WHERE id = ?1");

@@ -49,19 +49,24 @@ void prefault(void *data, std::size_t size) {
 }
 
 // What the index holds for the files under the folder being walked: path ->
-// (id, size, modification time), with a mark for the ones the walk finds.
-// Built once, then only looked up (from every worker; each path is found
-// once, by one worker, so the marks need no lock). The paths lie back to back
-// in one buffer and the table is open-addressed: a rescan looks up every
-// file, and a node and a string per row would cost as much as the lookups.
+// (id, size, modification time), with a mark for the ones the walk finds,
+// and for each folder the number of rows directly in it. Built once, then
+// only looked up (from every worker; each path is found once, by one worker,
+// so the marks need no lock). The paths lie back to back in one buffer and
+// the tables are open-addressed: a rescan looks up every file, and a node
+// and a string per row would cost as much as the lookups. A row is kept
+// small for the same reason: the device a file was last seen on matters only
+// when a file is missing, and is read then (decideGone).
 class KnownRows {
 public:
     struct Row {
         std::size_t at;      // the path in text_
         std::uint32_t size;  // its length
         bool seen = false;
+        bool bare = false;   // recorded without its identity: to be read again
         std::int64_t id;
-        FileStat stat;
+        std::int64_t fileSize;
+        std::int64_t mtimeNs;
     };
 
     // Room for `rows` paths of about `pathSize` bytes.
@@ -71,11 +76,11 @@ public:
         prefault(rows_.data(), rows_.capacity() * sizeof(Row));
         prefault(text_.data(), text_.capacity());
     }
-    void add(std::string_view path, std::int64_t id, const FileStat &stat) {
-        rows_.push_back(Row{text_.size(), static_cast<std::uint32_t>(path.size()), false, id, stat});
+    void add(std::string_view path, std::int64_t id, std::int64_t size, std::int64_t mtimeNs, bool bare) {
+        rows_.push_back(Row{text_.size(), static_cast<std::uint32_t>(path.size()), false, bare, id, size, mtimeNs});
         text_.append(path);
     }
-    // Builds the table; call once, after the last add().
+    // Builds the tables; call once, after the last add().
     void index() {
         std::size_t capacity = 16;
         while (capacity < rows_.size() * 2)
@@ -84,7 +89,23 @@ public:
         prefault(slots_.data(), capacity * sizeof(std::uint32_t));
         slots_.assign(capacity, kEmpty);
         for (std::uint32_t r = 0; r < rows_.size(); ++r)
-            slots_[free(path(rows_[r]))] = r;
+            slots_[free(slots_, hash(path(rows_[r])))] = r;
+        // The rows come in path order, so most follow one of their folder.
+        folderSlots_.assign(capacity, kEmpty);
+        std::uint32_t last = kEmpty;
+        for (const Row &row : rows_) {
+            const std::string_view folder = parentOf(path(row));
+            if (last == kEmpty || name(folders_[last]) != folder) {
+                const std::size_t h = hash(folder);
+                last = findFolder(folder, h);
+                if (last == kEmpty) {
+                    last = static_cast<std::uint32_t>(folders_.size());
+                    folderSlots_[free(folderSlots_, h)] = last;
+                    folders_.push_back(Folder{row.at, static_cast<std::uint32_t>(folder.size()), 0});
+                }
+            }
+            ++folders_[last].rows;
+        }
     }
     Row *find(std::string_view path) {
         if (slots_.empty())
@@ -98,24 +119,52 @@ public:
                 return &row;
         }
     }
+    // The rows whose file lies directly in `folder`.
+    std::uint32_t rowsIn(std::string_view folder) const {
+        const std::uint32_t f = findFolder(folder, hash(folder));
+        return f == kEmpty ? 0 : folders_[f].rows;
+    }
     const std::vector<Row> &rows() const { return rows_; }
     std::string_view path(const Row &r) const { return std::string_view(text_).substr(r.at, r.size); }
 
+    static std::string_view parentOf(std::string_view path) {
+        const auto cut = path.find_last_of('/');
+        return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+    }
+
 private:
+    struct Folder {
+        std::size_t at;     // its path in text_ (the start of a path below it)
+        std::uint32_t size; // its length
+        std::uint32_t rows;
+    };
+
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     static std::size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
-    // The first empty slot of the probe sequence of `path` (the table never fills).
-    std::size_t free(std::string_view path) const {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash(path) & mask;
-        while (slots_[i] != kEmpty)
+    // The first empty slot of the probe sequence of `h` (a table never fills).
+    static std::size_t free(const std::vector<std::uint32_t> &slots, std::size_t h) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = h & mask;
+        while (slots[i] != kEmpty)
             i = (i + 1) & mask;
         return i;
+    }
+    std::string_view name(const Folder &f) const { return std::string_view(text_).substr(f.at, f.size); }
+    std::uint32_t findFolder(std::string_view folder, std::size_t h) const {
+        if (folderSlots_.empty())
+            return kEmpty;
+        const std::size_t mask = folderSlots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            if (folderSlots_[i] == kEmpty || name(folders_[folderSlots_[i]]) == folder)
+                return folderSlots_[i];
+        }
     }
 
     std::string text_;
     std::vector<Row> rows_;
     std::vector<std::uint32_t> slots_; // row numbers; kEmpty where none
+    std::vector<Folder> folders_;      // the folders of the rows
+    std::vector<std::uint32_t> folderSlots_; // folder numbers; kEmpty where none
 };
 
 // A regular file's size and time; `isDir` and `other` (something that is
@@ -145,11 +194,22 @@ KnownRows knownRows(sql::Db &db, const std::string &folder) {
         if (last.step())
             known.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last.i64(0))), folder.size() + 64);
     }
-    sql::Stmt st(db.get(), "SELECT id, FieldA, FieldC, FieldD, dev, ino FROM media WHERE FieldA > ?1 AND FieldA < ?2");
+    // Rows without an identity (written before it was kept) are rare once a
+    // walk has read them again: counting the rows and the entries of the
+    // index of inodes spares every row that column when there are none.
+    auto number = [&db](const char *query) {
+        sql::Stmt st(db.get(), query);
+        return st.step() ? st.i64(0) : -1;
+    };
+    const bool anyBare = number("SELECT count(*) FROM media") != number("SELECT count(*) FROM media WHERE ino IS NOT NULL")
+                         || number("SELECT EXISTS (SELECT 1 FROM media WHERE ino = 0)") != 0;
+    sql::Stmt st(db.get(), anyBare ? "SELECT id, FieldA, FieldC, FieldD, ifnull(ino, 0) = 0 FROM media"
+                                     " WHERE FieldA > ?1 AND FieldA < ?2"
+                                   : "SELECT id, FieldA, FieldC, FieldD FROM media WHERE FieldA > ?1 AND FieldA < ?2");
     std::string base = folder == "/" ? "" : folder;
     st.bind(1, base + "/").bind(2, base + "0"); // '0' follows '/'
     while (st.step())
-        known.add(st.view(1), st.i64(0), FileStat{st.i64(2), st.i64(3), st.i64(4), st.i64(5)});
+        known.add(st.view(1), st.i64(0), st.i64(2), st.i64(3), anyBare && st.i64(4) != 0);
     known.index();
     return known;
 }
@@ -217,7 +277,7 @@ public:
         for (auto &part : parts)
             for (auto &[path, dev] : part.read)
                 read_.emplace(std::move(path), dev);
-        decideGone(all);
+        decideGone(db, all);
         return all;
     }
 
@@ -233,41 +293,61 @@ public:
     }
 
 private:
-    static std::string_view parentOf(std::string_view path) {
-        const auto cut = path.find_last_of('/');
-        return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
-    }
+    static std::string_view parentOf(std::string_view path) { return KnownRows::parentOf(path); }
 
     // Which of the rows not found are gone (see walkFolder); the others stay,
-    // and a folder read on another device than theirs is unavailable.
-    void decideGone(FolderChanges &all) {
+    // and a folder read on another device than theirs is unavailable. The
+    // devices rows were last seen on are read here, for the rows that need
+    // them: the ones not found, and where one of those was not last seen on
+    // the device its folder was read on, the ones found beside it.
+    void decideGone(sql::Db &db, FolderChanges &all) {
         std::vector<const KnownRows::Row *> missing;
-        std::unordered_map<std::string_view, std::unordered_set<std::int64_t>> vouched; // folder -> devices
-        for (const auto &row : known_.rows()) {
-            if (!row.seen && !underUnseen(known_.path(row), all.unseen)) {
+        for (const auto &row : known_.rows())
+            if (!row.seen && !underUnseen(known_.path(row), all.unseen))
                 missing.push_back(&row);
-                vouched.emplace(parentOf(known_.path(row)), std::unordered_set<std::int64_t>{});
-            }
-        }
         if (missing.empty())
             return;
-        // The devices that the files found in those folders were last seen on.
-        for (const auto &row : known_.rows())
-            if (row.seen)
-                if (auto it = vouched.find(parentOf(known_.path(row))); it != vouched.end())
-                    it->second.insert(row.stat.dev);
+        sql::Stmt device(db.get(), "SELECT dev FROM media WHERE id = ?1");
+        auto deviceOf = [&device](const KnownRows::Row &row) {
+            device.bind(1, row.id);
+            const std::int64_t dev = device.step() ? device.i64(0) : 0;
+            device.reset();
+            return dev;
+        };
+        struct Missing {
+            const KnownRows::Row *row;
+            std::int64_t dev;
+        };
+        std::vector<Missing> toVouch; // read on another device than its row's
+        std::unordered_map<std::string_view, std::unordered_set<std::int64_t>> vouched; // folder -> devices
         GoneProof proof;
         std::unordered_set<std::string> away;
         for (const KnownRows::Row *row : missing) {
             const std::string_view path = known_.path(*row);
-            const std::string_view parent = parentOf(path);
-            if (auto it = read_.find(std::string(parent)); it != read_.end()) {
-                if (row->stat.dev == it->second || vouched[parent].count(row->stat.dev))
+            const std::int64_t dev = deviceOf(*row);
+            if (auto it = read_.find(std::string(parentOf(path))); it != read_.end()) {
+                if (dev == it->second) {
                     all.gone.push_back(row->id);
+                } else {
+                    toVouch.push_back({row, dev});
+                    vouched.emplace(parentOf(path), std::unordered_set<std::int64_t>{});
+                }
+            } else if (proof.provenGone(std::string(path), dev, folder_)) {
+                all.gone.push_back(row->id);
+            }
+        }
+        if (!toVouch.empty()) {
+            // The devices that the files found in those folders were last seen on.
+            for (const auto &row : known_.rows())
+                if (row.seen)
+                    if (auto it = vouched.find(parentOf(known_.path(row))); it != vouched.end())
+                        it->second.insert(deviceOf(row));
+            for (const Missing &m : toVouch) {
+                const std::string_view parent = parentOf(known_.path(*m.row));
+                if (vouched[parent].count(m.dev))
+                    all.gone.push_back(m.row->id);
                 else
                     away.emplace(parent);
-            } else if (proof.provenGone(std::string(path), row->stat.dev, folder_)) {
-                all.gone.push_back(row->id);
             }
         }
         away.insert(proof.elsewhere().begin(), proof.elsewhere().end());
@@ -299,16 +379,19 @@ private:
         std::vector<std::pair<std::string, std::int64_t>> read; // folders read to their end, with their device
     };
 
-    // A media file found: new, changed or as known.
-    void compare(std::string_view path, const FileStat &st, FolderChanges &out) {
+    // A media file found: new, changed or as known. Whether it is the first
+    // find of a row (a folder changed while it is read may list a name twice).
+    bool compare(std::string_view path, const FileStat &st, FolderChanges &out) {
         KnownRows::Row *row = known_.find(path);
         if (!row) {
             out.todo.push_back({std::string(path), st});
-        } else {
-            row->seen = true;
-            if (row->stat.size != st.size || row->stat.mtimeNs != st.mtimeNs || row->stat.ino == 0)
-                out.todo.push_back({std::string(path), st});
+            return false;
         }
+        const bool first = !row->seen;
+        row->seen = true;
+        if (row->fileSize != st.size || row->mtimeNs != st.mtimeNs || row->bare)
+            out.todo.push_back({std::string(path), st});
+        return first;
     }
 
     // Takes directories from the queue until it is empty and no worker can
@@ -387,6 +470,8 @@ private:
                 out.changes.unseen.push_back(dir.path + "/" + name);
             }
         };
+        std::uint32_t known = 0; // rows found
+        const std::size_t early = out.early.size();
         // The entries come straight from the kernel, in large reads.
         alignas(dirent64) char buffer[32768];
         for (;;) {
@@ -396,23 +481,40 @@ private:
                 break;
             }
             if (got == 0) {
-                struct stat st {};
-                if (::fstat(fd, &st) == 0)
-                    out.read.emplace_back(dir.path, static_cast<std::int64_t>(st.st_dev));
+                // Read to its end: the proof that a file of one of its rows
+                // is gone, when it was read on the device that file was last
+                // seen on. Its device is needed only if a row is left unfound.
+                if (!everyRowFound(dir, out, early, known)) {
+                    struct stat st {};
+                    if (::fstat(fd, &st) == 0)
+                        out.read.emplace_back(dir.path, static_cast<std::int64_t>(st.st_dev));
+                }
                 break;
             }
             for (ssize_t at = 0; at < got;) {
                 const auto *e = reinterpret_cast<const dirent64 *>(buffer + at);
                 at += e->d_reclen;
-                entry(fd, e->d_name, e->d_type, dir, out, path, base, subdir);
+                entry(fd, e->d_name, e->d_type, dir, out, path, base, subdir, known);
             }
         }
     }
 
-    // One entry of a directory being read.
+    // Whether every row directly in a folder just read was found there.
+    // Files put aside from `early` on, found before the known rows were
+    // there, are looked up now if they are; if not, the answer is no.
+    bool everyRowFound(const Dir &dir, Part &out, std::size_t early, std::uint32_t known) {
+        if (!ready_.load(std::memory_order_acquire))
+            return false;
+        for (std::size_t i = early; i < out.early.size(); ++i)
+            known += compare(out.early[i].path, out.early[i].stat, out.changes) ? 1 : 0;
+        out.early.resize(early);
+        return known_.rowsIn(dir.path) == known;
+    }
+
+    // One entry of a directory being read; `known` counts the rows found.
     template <typename Subdir>
     void entry(int fd, const char *name, unsigned char type, const Dir &dir, Part &out, std::string &path,
-               std::size_t base, Subdir &subdir) {
+               std::size_t base, Subdir &subdir, std::uint32_t &known) {
         if (name[0] == '.')
             return;
         if (type == DT_DIR) {
@@ -455,7 +557,7 @@ private:
         ++out.changes.found;
         path.append("/").append(name);
         if (ready_.load(std::memory_order_acquire))
-            compare(path, *st, out.changes);
+            known += compare(path, *st, out.changes) ? 1 : 0;
         else
             out.early.push_back({path, *st});
         path.resize(base);

@@ -30,4 +30,12 @@ double onSlider(double volume)
     return std::clamp(volume, 0.0, 100.0);
 }
 
+double wheeled(double volume, int angleDelta)
+{
+    const double target = volume + wheelStep * angleDelta / 120.0;
+    if (angleDelta > 0)
+        return volume >= 100.0 ? volume : qMin(target, 100.0);
+    return qMax(qMin(target, volume), 0.0);
+}
+
 } // namespace volumerules

@@ -23,4 +23,11 @@ double toggled(double volume, double dragVolume);
 // Where a volume sits on the 0 to 100 slider (W can raise it past 100).
 double onSlider(double volume);
 
+// The volume after the mouse wheel turned by `angleDelta` (eighths of a
+// degree, 120 a notch; up is louder) over the control: a notch is
+// wheelStep, a touchpad's smaller turns their share of it. The wheel stays
+// within 0 to 100; a volume already past 100 only comes down.
+inline constexpr double wheelStep = 5.0;
+double wheeled(double volume, int angleDelta);
+
 } // namespace volumerules

@@ -62,6 +62,16 @@ void VolumeSliderState::toggleMute()
         m_media->setVolume(volumerules::toggled(volume(), m_dragVolume));
 }
 
+void VolumeSliderState::wheel(int angleDelta)
+{
+    if (!m_media || angleDelta == 0)
+        return;
+    const double target = volumerules::wheeled(volume(), angleDelta);
+    if (target > 0)
+        setDragVolume(target);
+    m_media->setVolume(target);
+}
+
 void VolumeSliderState::press(qreal x)
 {
     m_dragging = true;

@@ -56,6 +56,9 @@ public:
     double value() const;
 
     Q_INVOKABLE void toggleMute();
+    // The mouse wheel over the control (volumerules::wheeled); the volume
+    // it leaves is the one unmuting comes back to.
+    Q_INVOKABLE void wheel(int angleDelta);
     Q_INVOKABLE void press(qreal x);
     Q_INVOKABLE void move(qreal x);
     Q_INVOKABLE void release(qreal x);

@@ -17,6 +17,11 @@ Item {
         hovering: hover.hovered
     }
     HoverHandler { id: hover }
+    WheelHandler {
+        objectName: "volumeWheel"
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: (event) => volumeState.wheel(event.angleDelta.y)
+    }
 
     IconButton {
         id: muteButton

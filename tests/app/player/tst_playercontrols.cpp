@@ -29,6 +29,8 @@ private slots:
     void volumeIcon_data();
     void volumeIcon();
     void muteRestoresDraggedVolume();
+    void wheelOverVolume_data();
+    void wheelOverVolume();
     void dragFollowsAndReleaseSets();
 
     void positionBarSeeksOnlyOnRelease();
@@ -119,6 +121,42 @@ void TestPlayerControls::volumeIcon()
     control.setMedia(m_media.get());
     m_media->session().onVolume(volume);
     QCOMPARE(control.glyph(), QString(QChar(codePoint)));
+}
+
+void TestPlayerControls::wheelOverVolume_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QList<int>>("turns"); // angle deltas, one event each
+    QTest::addColumn<double>("after");
+    QTest::addColumn<double>("unmuted"); // what unmuting then gives
+    QTest::newRow("a notch up") << 50.0 << QList<int>{120} << 55.0 << 55.0;
+    QTest::newRow("a notch down") << 50.0 << QList<int>{-120} << 45.0 << 45.0;
+    QTest::newRow("three notches up") << 50.0 << QList<int>{120, 120, 120} << 65.0 << 65.0;
+    QTest::newRow("a touchpad's small turns add up") << 50.0 << QList<int>{30, 30, 30, 30} << 55.0 << 55.0;
+    QTest::newRow("stops at 100") << 98.0 << QList<int>{120, 120} << 100.0 << 100.0;
+    QTest::newRow("stops at 0; unmuting still has a volume") << 3.0 << QList<int>{-120, -120} << 0.0 << 20.0;
+    QTest::newRow("past 100 (raised by keys) it does not go higher") << 130.0 << QList<int>{120} << 130.0 << 130.0;
+    QTest::newRow("past 100 it comes down") << 130.0 << QList<int>{-120} << 125.0 << 125.0;
+    QTest::newRow("a sideways turn changes nothing") << 50.0 << QList<int>{0} << 50.0 << 20.0;
+}
+
+void TestPlayerControls::wheelOverVolume()
+{
+    QFETCH(double, volume);
+    QFETCH(QList<int>, turns);
+    VolumeSliderState control;
+    control.setMedia(m_media.get());
+    control.setTrackWidth(100);
+    m_media->session().onVolume(volume);
+    for (int turn : turns)
+        control.wheel(turn);
+    QTEST(m_media->volumelistener(), "after");
+    // The volume the wheel left is the one unmuting comes back to.
+    control.toggleMute();
+    if (m_media->volumelistener() != 0.0)
+        control.toggleMute();
+    control.toggleMute();
+    QTEST(m_media->volumelistener(), "unmuted");
 }
 
 void TestPlayerControls::muteRestoresDraggedVolume()

@@ -7,6 +7,7 @@
 #include "frame/navigation.h"
 #include "frame/overlays.h"
 #include "frame/windowframe.h"
+#include "images/coverfile.h"
 #include "images/imagerangestate.h"
 #include "images/indeximageprovider.h"
 #include "images/picturefileprovider.h"
@@ -37,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -44,6 +46,18 @@
 #include <cstdio>
 
 namespace {
+// Shows the window in front, restored from the task bar when it was
+// minimised (a maximised window comes back maximised).
+void bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 // The record of a file being opened; the index marks it opened, so the
 // history has a new first entry.
 QCoro::Task<IDItem> openedRecord(LibraryIndex &index, LibraryChanges *changes, QString path)
@@ -173,8 +187,12 @@ QWindow *Application::startUp(const QStringList &args)
             // A second launch names its file against its own directory;
             // what arrives relative is taken against this one.
             const QString path = pathFromOutside(m_shell->openFile());
-            if (!path.isEmpty())
-                m_media->loadMedia(path);
+            if (path.isEmpty())
+                return;
+            m_media->loadMedia(path);
+            // What the user opened comes to the front with it.
+            if (m_engine && !m_engine->rootObjects().isEmpty())
+                bringToFront(qobject_cast<QWindow *>(m_engine->rootObjects().constFirst()));
         });
     };
     steps.print = [](const QString &line) {
@@ -216,19 +234,19 @@ QWindow *Application::startUp(const QStringList &args)
 void Application::publishOnSessionBus(QWindow *window)
 {
     Mpris::Window hooks;
-    hooks.raise = [window = QPointer<QWindow>(window)] {
-        if (!window)
-            return;
-        window->show();
-        window->raise();
-        window->requestActivate();
-    };
+    hooks.raise = [window = QPointer<QWindow>(window)] { bringToFront(window); };
     // As the window's close button: the program ends when its window goes.
     hooks.quit = [window = QPointer<QWindow>(window)] {
         if (window)
             window->close();
     };
     m_mpris = std::make_unique<Mpris>(*m_media, std::move(hooks));
+    // The applet shows the picture the header shows, from a file of ours.
+    m_mpris->coverFile = [index = m_libraryIndex.get()](QString path) {
+        return writeCoverFile(IndexPictureSource::fromIndex(*index), std::move(path),
+                              QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                  + QStringLiteral("/media-keys"));
+    };
     if (!m_mpris->publish())
         m_mpris.reset();
 }

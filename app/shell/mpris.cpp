@@ -1,5 +1,6 @@
 #include "mpris.h"
 
+#include "library/background.h"
 #include "playback/media.h"
 
 #include <QDBusAbstractAdaptor>
@@ -7,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 #include <cstdio>
@@ -27,7 +29,7 @@ QStringList mimeTypes()
 }
 
 // A picture of the album beside the song, as a file URL; "" without one.
-QString artUrl(const QString &path)
+QString folderArtUrl(const QString &path)
 {
     if (path.isEmpty())
         return {};
@@ -126,7 +128,7 @@ public:
             map.insert(QStringLiteral("xesam:album"), item.ixd.album);
         if (!item.ixd.albumArtist.isEmpty())
             map.insert(QStringLiteral("xesam:albumArtist"), QStringList{item.ixd.albumArtist});
-        if (const QString art = artUrl(item.ixd.path); !art.isEmpty())
+        if (const QString art = m_mpris->artUrl(); !art.isEmpty())
             map.insert(QStringLiteral("mpris:artUrl"), art);
         return map;
     }
@@ -241,7 +243,13 @@ void Mpris::followMedia()
     connect(&m_media, &Media::loadedPathChanged, this, [this] {
         propertiesChanged(kPlayer, {"PlaybackStatus", "CanPlay", "CanPause", "CanSeek"});
     });
-    connect(&m_media, &Media::nowPlayingMetadChanged, this, [this] { propertiesChanged(kPlayer, {"Metadata"}); });
+    // A new item's cover is forgotten at once (followCover), and told when
+    // it is written.
+    connect(&m_media, &Media::nowPlayingMetadChanged, this, [this] {
+        leave(QStringLiteral("writing the cover for the media keys"), followCover());
+        propertiesChanged(kPlayer, {"Metadata"});
+    });
+    leave(QStringLiteral("writing the cover for the media keys"), followCover());
     connect(&m_media, &Media::playerCurrentdurationChanged, this,
             [this] { propertiesChanged(kPlayer, {"Metadata", "CanSeek"}); });
     connect(&m_media, &Media::volumelistenerChanged, this, [this] { propertiesChanged(kPlayer, {"Volume"}); });
@@ -258,6 +266,31 @@ void Mpris::followMedia()
         if (step < 0 || step > kSeekSlack)
             emit seeked(now);
     });
+}
+
+QCoro::Task<> Mpris::followCover()
+{
+    const QString path = m_media.NowPlayingMetad().ixd.path;
+    if (path == m_artFor)
+        co_return;
+    m_artFor = path;
+    m_artUrl.clear();
+    if (path.isEmpty())
+        co_return;
+    QPointer<Mpris> self(this);
+    QString url;
+    if (coverFile) {
+        const QString file = co_await coverFile(path);
+        if (!file.isEmpty())
+            url = QUrl::fromLocalFile(file).toString();
+    } else {
+        url = folderArtUrl(path);
+    }
+    // Another item may have started meanwhile: it has its own cover coming.
+    if (!self || m_artFor != path || url.isEmpty())
+        co_return;
+    m_artUrl = url;
+    propertiesChanged(kPlayer, {"Metadata"});
 }
 
 void Mpris::propertiesChanged(const char *interface, const QStringList &names) const

@@ -8,6 +8,7 @@
 // kept here but what the bus must be told changed. UI thread only.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,10 @@ public:
         std::function<void()> raise;
         std::function<void()> quit;
     };
+    // The picture the header shows for the file at a path, written to a
+    // file the desktop's applet can read; "" without one. Unset: the album
+    // folder's picture beside the file, when there is one.
+    std::function<QCoro::Task<QString>(QString path)> coverFile;
 
     Mpris(Media &media, Window window, QObject *parent = nullptr);
     ~Mpris() override;
@@ -41,6 +46,9 @@ public:
 
     Media &media() const { return m_media; }
     const Window &window() const { return m_window; }
+    // The cover of the item playing as a file URL (mpris:artUrl); "" while
+    // there is none or it is still being written.
+    QString artUrl() const { return m_artUrl; }
     // Tells the bus that these properties of `interface` changed.
     void propertiesChanged(const char *interface, const QStringList &names) const;
 
@@ -49,9 +57,13 @@ signals:
 
 private:
     void followMedia();
+    // Fetches the cover of the item playing, then tells the bus.
+    QCoro::Task<> followCover();
 
     Media &m_media;
     Window m_window;
     bool m_published = false;
     qint64 m_lastPosition = 0;
+    QString m_artUrl;
+    QString m_artFor; // the path m_artUrl is the cover of
 };

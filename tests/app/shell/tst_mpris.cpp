@@ -4,6 +4,8 @@
 // to the next song, sets the volume and raises the window, all acting on the
 // real playback controller (null audio output).
 #include "approot.h"
+#include "images/coverfile.h"
+#include "library/libraryindex.h"
 #include "mediafixtures.h"
 #include "playback/media.h"
 #include "playback/playersession.h"
@@ -14,7 +16,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +55,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void statesAndActions();
+    void coverIsAFileTheAppletReads();
 
 private:
     QVariant get(const char *interface, const char *name);
@@ -193,6 +198,44 @@ void TestMpris::statesAndActions()
                                                         "org.mpris.MediaPlayer2", "Raise");
     QCOMPARE(client.call(raise, QDBus::BlockWithGui, timeout).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(m_raised, 1);
+}
+
+// The applet shows what the header shows: the picture in the song's tags,
+// written to a file it can read; a song without one has no artUrl, and the
+// earlier file is gone.
+void TestMpris::coverIsAFileTheAppletReads()
+{
+    const QString covers = m_dir.filePath(QStringLiteral("covers"));
+    m_mpris->coverFile = [this, covers](QString path) {
+        return writeCoverFile(IndexPictureSource::fromIndex(*m_root->libraryIndex()), std::move(path), covers);
+    };
+    QDBusConnection client = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+    Listener told;
+    QVERIFY(client.connect(Mpris::serviceName, Mpris::objectPath, "org.freedesktop.DBus.Properties",
+                           "PropertiesChanged", &told, SLOT(changed(QString, QVariantMap, QStringList))));
+
+    const QString covered = fixtures::toneWithCover(m_dir, "covered.mp3", 30, "red");
+    const QString plain = fixtures::tone(m_dir, "plain.mp3", 30);
+    QVERIFY(!covered.isEmpty() && !plain.isEmpty());
+    Media &media = *m_root->media();
+    media.loadMedia(covered);
+    const auto art = [&] {
+        return qdbus_cast<QVariantMap>(told.lastTold("Metadata")).value("mpris:artUrl").toString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!art().isEmpty(), timeout);
+    QCOMPARE(qdbus_cast<QVariantMap>(get(kPlayer, "Metadata")).value("mpris:artUrl").toString(), art());
+    const QUrl url(art());
+    QVERIFY2(url.isLocalFile(), qPrintable(art()));
+    const QImage picture(url.toLocalFile());
+    QVERIFY2(!picture.isNull(), qPrintable(url.toLocalFile()));
+    QVERIFY(fixtures::near(picture.pixelColor(picture.width() / 2, picture.height() / 2), Qt::red));
+
+    media.loadMedia(plain);
+    QTRY_COMPARE_WITH_TIMEOUT(media.NowPlayingMetad().ixd.path, plain, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(art().isEmpty(), timeout);
+    QVERIFY(!qdbus_cast<QVariantMap>(get(kPlayer, "Metadata")).contains("mpris:artUrl"));
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(covers).entryList(QDir::Files), QStringList(), timeout);
+    m_mpris->coverFile = nullptr;
 }
 
 QTEST_MAIN(TestMpris)

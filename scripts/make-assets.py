@@ -179,6 +179,8 @@ CUSTOMS_MAP = {
     0xF8EE: "dataset",      # settings page, second status row
     0xE161: "save",         # save (lyric editor)
     0xE5C9: "cancel",       # cancel (lyric editor)
+    0xE5D0: "fullscreen",   # player controls: fill the screen
+    0xE5D1: "fullscreen_exit",  # player controls: leave full screen
 }
 
 # The source font's own build date, so that the output does not change from run to run.

@@ -60,6 +60,21 @@ bool WindowFrame::isMaximized(QWindow *window)
     return window && (window->windowStates() & Qt::WindowMaximized);
 }
 
+bool WindowFrame::isFullScreen(QWindow *window)
+{
+    return window && (window->windowStates() & Qt::WindowFullScreen);
+}
+
+void WindowFrame::setFullScreen(QWindow *window, bool fullScreen)
+{
+    if (!window || isFullScreen(window) == fullScreen)
+        return;
+    // The maximised flag stays in the states beside full screen, so taking
+    // full screen away gives back the window as it was.
+    window->setWindowStates(fullScreen ? window->windowStates() | Qt::WindowFullScreen
+                                       : window->windowStates() & ~Qt::WindowFullScreen);
+}
+
 void WindowFrame::minimize(QWindow *window)
 {
     if (window)

@@ -38,6 +38,10 @@ public:
     // while the button is held; device is the pointing device that holds it.
     Q_INVOKABLE static bool startMove(QWindow *window, QObject *device = nullptr);
     Q_INVOKABLE static bool startResize(QWindow *window, int edges);
+    // Full screen on and off. A window leaving full screen comes back as it
+    // was before: maximised when it was maximised.
+    static bool isFullScreen(QWindow *window);
+    static void setFullScreen(QWindow *window, bool fullScreen);
     Q_INVOKABLE void close();
 };
 

@@ -4,10 +4,14 @@ namespace playerkeys {
 
 Action action(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    constexpr Qt::KeyboardModifiers blocking =
-        Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (modifiers & blocking)
+    constexpr Qt::KeyboardModifiers others = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (modifiers & others)
         return Action::None;
+    if (modifiers & Qt::ShiftModifier) {
+        if (autoRepeat)
+            return Action::None;
+        return key == Qt::Key_D ? Action::JumpForwardFar : key == Qt::Key_A ? Action::JumpBackFar : Action::None;
+    }
     switch (key) {
     case Qt::Key_Escape:
         return Action::MuteEverything;
@@ -27,6 +31,9 @@ Action action(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
         return autoRepeat ? Action::None : Action::JumpForward;
     case Qt::Key_A:
         return autoRepeat ? Action::None : Action::JumpBack;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        return autoRepeat ? Action::None : Action::FullScreen;
     default:
         return Action::None;
     }

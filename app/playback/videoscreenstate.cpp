@@ -3,6 +3,7 @@
 #include "media.h"
 #include "playerkeys.h"
 #include "frame/navigation.h"
+#include "frame/windowframe.h"
 
 #include <QFileInfo>
 
@@ -38,6 +39,46 @@ VideoScreenState::VideoScreenState(QObject *parent)
 VideoScreenState::~VideoScreenState()
 {
     ++*m_searches;
+    QObject::disconnect(m_windowStates);
+    // Full screen belongs to the player screen: the pages behind it come
+    // back in the window as it was.
+    WindowFrame::setFullScreen(m_window, false);
+}
+
+void VideoScreenState::setWindow(QWindow *window)
+{
+    if (m_window == window)
+        return;
+    QObject::disconnect(m_windowStates);
+    m_window = window;
+    if (m_window)
+        m_windowStates = connect(m_window, &QWindow::windowStateChanged, this, &VideoScreenState::followWindow);
+    followWindow();
+    emit windowChanged();
+}
+
+void VideoScreenState::followWindow()
+{
+    const bool fullScreen = WindowFrame::isFullScreen(m_window);
+    if (m_fullScreen == fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    emit fullScreenChanged();
+}
+
+void VideoScreenState::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (!shown)
+        WindowFrame::setFullScreen(m_window, false);
+    emit shownChanged();
+}
+
+void VideoScreenState::toggleFullScreen()
+{
+    WindowFrame::setFullScreen(m_window, !WindowFrame::isFullScreen(m_window));
 }
 
 void VideoScreenState::componentComplete()
@@ -98,11 +139,23 @@ bool VideoScreenState::key(int key, int modifiers, bool autoRepeat)
     case Action::None:
         break;
     case Action::MuteEverything:
-        media->MuteEverything();
+        if (WindowFrame::isFullScreen(m_window))
+            WindowFrame::setFullScreen(m_window, false);
+        else
+            media->MuteEverything();
         break;
     case Action::Back:
         if (m_navigation)
             m_navigation->goback();
+        break;
+    case Action::FullScreen:
+        toggleFullScreen();
+        break;
+    case Action::JumpForwardFar:
+        queueJump(playerkeys::farJumpMilliseconds);
+        break;
+    case Action::JumpBackFar:
+        queueJump(-playerkeys::farJumpMilliseconds);
         break;
     case Action::Previous:
         media->StartPrevious();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 
@@ -36,6 +37,14 @@ class VideoScreenState : public QObject, public QQmlParserStatus
     Q_PROPERTY(Navigation *navigation READ navigation WRITE setNavigation)
     // The strip that lists the folder of the opened file.
     Q_PROPERTY(FolderStrip *folderStrip READ folderStrip WRITE setFolderStrip)
+    // The window the screen is in, and whether it fills the screen (F, F11,
+    // a double click, the controls' button). The screen's window leaves
+    // full screen with the screen.
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
+    // Whether the screen's page is the page shown; a page left (gone back
+    // from, or covered by another) leaves full screen.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:
     explicit VideoScreenState(QObject *parent = nullptr);
     ~VideoScreenState() override;
@@ -45,6 +54,12 @@ public:
     void setNavigation(Navigation *navigation) { m_navigation = navigation; }
     FolderStrip *folderStrip() const { return m_strip; }
     void setFolderStrip(FolderStrip *strip) { m_strip = strip; }
+    QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
+    bool fullScreen() const { return m_fullScreen; }
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+    Q_INVOKABLE void toggleFullScreen();
 
     ShowerEntries entries() const { return {m_showers}; }
     const ShowerList &showerList() const { return m_showers; }
@@ -64,15 +79,23 @@ public:
 signals:
     void showersChanged();
     void deliveredChanged();
+    void windowChanged();
+    void fullScreenChanged();
+    void shownChanged();
 
 private:
     void deliver(const ShowerList &showers);
+    void followWindow();
 
     QPointer<Media> m_media;
     QPointer<Navigation> m_navigation;
     QPointer<FolderStrip> m_strip;
     ShowerList m_showers;
     bool m_delivered = false;
+    QPointer<QWindow> m_window;
+    QMetaObject::Connection m_windowStates;
+    bool m_fullScreen = false;
+    bool m_shown = true;
     // Raised by each search and at destruction: an older search stops.
     std::shared_ptr<quint64> m_searches = std::make_shared<quint64>(0);
 };

@@ -5,7 +5,8 @@ import Vorlane
 // activity a control area fades in at the bottom (the control panel and a
 // strip of neighbouring files). Takes the keyboard focus when shown; the
 // arrow keys page the strip (shown or not), every other key press goes to
-// its state.
+// its state. A double click on the picture, F, F11 and the controls' button
+// fill the screen; while a video plays the pointer hides with the controls.
 FocusScope {
     id: screen
 
@@ -20,9 +21,17 @@ FocusScope {
             || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
     }
 
-    VideoScreenState { id: screenState; media: Media; navigation: Navigation; folderStrip: FolderStrip }
+    VideoScreenState {
+        id: screenState
+        media: Media
+        navigation: Navigation
+        folderStrip: FolderStrip
+        window: screen.Window.window
+        shown: screen.settled
+    }
 
     Hoverlay {
+        id: screenOverlay
         anchors.fill: parent
         alignment: Qt.AlignRight | Qt.AlignVCenter
 
@@ -33,6 +42,17 @@ FocusScope {
                 id: main
                 objectName: "playview"
                 anchors.fill: parent
+            }
+            TapHandler {
+                objectName: "fullScreenTap"
+                acceptedButtons: Qt.LeftButton
+                onDoubleTapped: screenState.toggleFullScreen()
+            }
+            // The pointer rests over a playing video: it hides with the
+            // controls.
+            HoverHandler {
+                cursorShape: !screenOverlay.shown && Media.isplaying && Media.playerVideoView.video
+                             ? Qt.BlankCursor : Qt.ArrowCursor
             }
             // While the page is settled the video may be drawn beneath the
             // scene (the view lays nothing opaque over it).
@@ -79,7 +99,10 @@ FocusScope {
                     width: controls.width
                     height: item ? item.implicitHeight : wait.implicitHeight
                     active: Media.playerControlPanelV
-                    sourceComponent: MPVControlPanel {}
+                    sourceComponent: MPVControlPanel {
+                        fullScreen: screenState.fullScreen
+                        onFullScreenToggled: screenState.toggleFullScreen()
+                    }
                     Text {
                         id: wait
                         visible: !panel.active && Media.playbackProblem.length === 0

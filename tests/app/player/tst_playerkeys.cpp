@@ -34,6 +34,8 @@ private slots:
     void volumeOncePerRepeat();
     void modifiersAreIgnored();
     void arrowsPageTheStrip();
+    void farJumps();
+    void fullScreen();
     void backspaceLeaves();
 
 private:
@@ -278,10 +280,71 @@ void TestPlayerKeys::arrowsPageTheStrip()
     QCOMPARE(m_media->loadedPath(), m_songs[marked]);
 }
 
+// Shift+D and Shift+A jump a minute, once per press; the songs here are
+// half a minute long, so a minute back from 25 s lands at the start and a
+// minute forward at the end.
+void TestPlayerKeys::farJumps()
+{
+    QVERIFY(pauseNear(25 * second) > 0);
+    key(Qt::Key_A, false, Qt::ShiftModifier);
+    key(Qt::Key_A, true, Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(m_media->PlayerPoistionlistener() < 2 * second, timeout);
+    QVERIFY(pauseNear(5 * second) > 0);
+    const QString song = m_media->loadedPath();
+    key(Qt::Key_D, false, Qt::ShiftModifier);
+    // At the end, or past it (the list then moves on).
+    QTRY_VERIFY_WITH_TIMEOUT(m_media->PlayerPoistionlistener() > 28 * second || m_media->loadedPath() != song,
+                             timeout);
+}
+
+// F, F11, a double click on the picture and the controls' button fill the
+// screen and leave it; Escape leaves it (and, in full screen, neither pauses
+// nor minimises). Ends in full screen, for backspaceLeaves.
+void TestPlayerKeys::fullScreen()
+{
+    const auto full = [this] { return bool(m_window->windowStates() & Qt::WindowFullScreen); };
+    auto *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
+    QVERIFY(page);
+    QVERIFY(!full());
+    key(Qt::Key_F);
+    QTRY_VERIFY_WITH_TIMEOUT(full(), timeout);
+    key(Qt::Key_F, true); // held: once per press
+    QVERIFY(full());
+    const bool playing = m_media->isplaying();
+    key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!full(), timeout);
+    QCOMPARE(m_media->isplaying(), playing);
+    QVERIFY(!(m_window->windowStates() & Qt::WindowMinimized));
+
+    key(Qt::Key_F11);
+    QTRY_VERIFY_WITH_TIMEOUT(full(), timeout);
+    key(Qt::Key_F11);
+    QTRY_VERIFY_WITH_TIMEOUT(!full(), timeout);
+
+    auto *view = page->findChild<QQuickItem *>("playview");
+    QVERIFY(view);
+    const QPoint centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 3)).toPoint();
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(full(), timeout);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(!full(), timeout);
+
+    auto *button = page->findChild<QQuickItem *>("fullScreenButton");
+    QVERIFY(button);
+    QTest::mouseMove(m_window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(button->opacity() > 0 && button->parentItem()->isVisible(), timeout);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(full(), timeout);
+}
+
+// Backspace leaves the player page, and full screen with it.
 void TestPlayerKeys::backspaceLeaves()
 {
+    QVERIFY(m_window->windowStates() & Qt::WindowFullScreen);
     key(Qt::Key_Backspace);
     QTRY_COMPARE_WITH_TIMEOUT(m_navigation->depth(), 1, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window->windowStates() & Qt::WindowFullScreen), timeout);
 }
 
 // The songs' covers load through the index and Qt's pool; the test ends once

@@ -58,6 +58,21 @@ void bringToFront(QWindow *window)
     window->requestActivate();
 }
 
+// Keeps the place of the video playing as the program ends, waiting for the
+// index's answer (the event loop may have stopped) for a bounded time.
+void keepPlaceBeforeTheEnd(Media &media)
+{
+    auto kept = std::make_shared<bool>(false);
+    leave(QStringLiteral("keeping the place of a video as the program ends"),
+          [](Media *media, std::shared_ptr<bool> kept) -> QCoro::Task<> {
+              co_await media->keepPlace();
+              *kept = true;
+          }(&media, kept));
+    const QDeadlineTimer deadline(2000);
+    while (!*kept && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // The record of a file being opened; the index marks it opened, so the
 // history has a new first entry.
 QCoro::Task<IDItem> openedRecord(LibraryIndex &index, LibraryChanges *changes, QString path)
@@ -101,6 +116,12 @@ Application::Application()
         return keepResumePlace(*index, id, position, length);
     };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
+    // The close button ends the process at once: the video playing keeps
+    // its place first.
+    m_windowFrame->exitAction = [media = m_media.get()] {
+        keepPlaceBeforeTheEnd(*media);
+        endProcess();
+    };
     buildLyrics();
 }
 
@@ -204,17 +225,8 @@ QWindow *Application::startUp(const QStringList &args)
     QWindow *window = runMain(args, steps);
     // The video playing keeps its place as the program ends: the event loop
     // has stopped, so its answer is waited for here, for a bounded time.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_media.get(), [media = m_media.get()] {
-        auto kept = std::make_shared<bool>(false);
-        leave(QStringLiteral("keeping the place of a video as the program ends"),
-              [](Media *media, std::shared_ptr<bool> kept) -> QCoro::Task<> {
-                  co_await media->keepPlace();
-                  *kept = true;
-              }(media, kept));
-        const QDeadlineTimer deadline(2000);
-        while (!*kept && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_media.get(),
+                     [media = m_media.get()] { keepPlaceBeforeTheEnd(*media); });
     // The views follow the index from the first frame on; watching the
     // library folders is set up after it, off the start-up path.
     if (auto *quickWindow = qobject_cast<QQuickWindow *>(window)) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The single-instance handoff between two real launches of vorlane: a second
-# launch with a song ends with status 0 and the running window plays it (a
-# non-ASCII path arrives unchanged); the same path handed over again does not
+# launch with a song ends with status 0 and the running window, minimised,
+# comes back and plays it (a non-ASCII path arrives unchanged); the same path handed over again does not
 # reopen it; a second launch without arguments keeps running and reports that
 # it cannot listen.
 # Usage: handoff.sh path/to/vorlane [screenshot dir]   (on an X display)
@@ -30,10 +30,18 @@ has_song_open() { for fd in /proc/"$first"/fd/*; do [ "$(readlink "$fd")" = "$so
 # The running instance.
 "$bin" >"$work/out1" 2>"$work/err1" &
 first=$!; pids+=("$first")
-window_of "$first" Vorlane >/dev/null || { echo "FAIL: the first instance shows no window"; cat "$work/err1"; exit 1; }
+wid=$(window_of "$first" Vorlane) || { echo "FAIL: the first instance shows no window"; cat "$work/err1"; exit 1; }
 
-# 1. A second launch with the song.
+# Whether the window manager has the window minimised.
+minimised() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+restored() { ! minimised && xdotool search --onlyvisible --pid "$first" --name "^Vorlane$" >/dev/null; }
+# 1. A second launch with the song, to the window minimised: it plays, and
+# the window comes back.
+xdotool windowminimize --sync "$wid"
+poll 60 minimised || fail "the window could not be minimised"
 launch "$song"
+poll 60 restored && pass "the window minimised comes back with the file handed over" \
+  || fail "the window stays minimised: $(xprop -id "$wid" _NET_WM_STATE)"
 [ "$status" = 0 ] && pass "the second launch ends with 0" || fail "the second launch ended with $status"
 shows "$first" "Canción Ñandú" && pass "the running window plays the song" \
   || fail "the song is not shown: $(texts "$first" | tr '\n' '|')"

@@ -3,8 +3,9 @@ import Vorlane
 
 // The header's lyric line: the current line of the lyric, scaled to fit;
 // without one (no lyric, no current line, a blank line) the artist and the
-// title of the item now playing; in place of both, the note that the file
-// opened cannot play.
+// title of the item now playing (a video opened where it was stopped says
+// so in place of the artist for a few seconds; a click there plays it from
+// the start); in place of both, the note that the file opened cannot play.
 Item {
     id: linePlayer
 
@@ -35,13 +36,23 @@ Item {
         Text {
             objectName: "lineArtist"
             width: parent.width
-            text: Media.nowPlayingMetad.ixd.artist
+            text: Media.resumeNotice.length > 0 ? Media.resumeNotice + qsTr(" · Start over")
+                                                : Media.nowPlayingMetad.ixd.artist
             color: "white"
             font.family: "Jost"
             font.weight: Font.Bold
             font.pixelSize: 14
             lineHeight: 1.0
             elide: Text.ElideRight
+
+            HoverHandler {
+                enabled: Media.resumeNotice.length > 0
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                enabled: Media.resumeNotice.length > 0
+                onTapped: Media.startOver()
+            }
         }
         Text {
             objectName: "lineTitle"

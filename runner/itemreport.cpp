@@ -63,6 +63,9 @@ void collect(const QQuickItem *item, QRectF clip, double opacity, QJsonArray &ou
                       {QStringLiteral("height"), at.height()}};
     if (!item->objectName().isEmpty())
         entry.insert(QStringLiteral("objectName"), item->objectName());
+    // The one item the keys go to.
+    if (item->hasActiveFocus() && item->window() && item->window()->activeFocusItem() == item)
+        entry.insert(QStringLiteral("activeFocus"), true);
     addProperties(item, entry);
     if (!children.isEmpty())
         entry.insert(QStringLiteral("children"), children);

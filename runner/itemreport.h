@@ -11,6 +11,7 @@ class QQuickWindow;
 // listed are lifted to its nearest listed ancestor. Each entry holds
 //   type (the QML type or C++ class name), objectName (when set),
 //   x, y, width, height (window coordinates, whole pixels),
+//   activeFocus (true, on the one item the keys go to),
 //   text, source, status (when the item has them: texts, images),
 //   children (when there are any).
 // The result is {"window": {x, y, width, height}, "items": [...]}.

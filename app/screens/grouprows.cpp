@@ -217,6 +217,45 @@ int GroupRows::rowShowing(const QList<IXD> &items) const
     return rowWhere([](const IXD &a, const IXD &b) { return QFileInfo(a.path).path() == QFileInfo(b.path).path(); });
 }
 
+QPoint GroupRows::step(int row, int column, int key, int modifiers) const
+{
+    const QPoint none(-1, -1);
+    if ((Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return none;
+    if (row < 0 || row >= m_rows.size() || m_rows[row].first < 0 || column < 0 || column >= m_rows[row].count)
+        return none;
+    // The nearest card row from `from` on in `direction`, or -1.
+    const auto cardRow = [this](int from, int direction) {
+        for (int r = from; r >= 0 && r < m_rows.size(); r += direction) {
+            if (m_rows[r].first >= 0 && m_rows[r].count > 0)
+                return r;
+        }
+        return -1;
+    };
+    int to = -1;
+    switch (key) {
+    case Qt::Key_Left:
+        if (column > 0)
+            return {column - 1, row};
+        to = cardRow(row - 1, -1);
+        return to < 0 ? none : QPoint(m_rows[to].count - 1, to);
+    case Qt::Key_Right:
+        if (column + 1 < m_rows[row].count)
+            return {column + 1, row};
+        to = cardRow(row + 1, 1);
+        return to < 0 ? none : QPoint(0, to);
+    case Qt::Key_Up:
+        to = cardRow(row - 1, -1);
+        break;
+    case Qt::Key_Down:
+        to = cardRow(row + 1, 1);
+        break;
+    default:
+        return none;
+    }
+    return to < 0 ? none : QPoint(std::min(column, m_rows[to].count - 1), to);
+}
+
 int GroupRows::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

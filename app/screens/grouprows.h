@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPoint>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -44,6 +45,14 @@ public:
     // folder (an album listed as files before the index has read it shows
     // as one of its songs after); -1 when none is.
     int rowShowing(const QList<IXD> &items) const;
+    // Where an arrow key moves the keyboard from the card in `column` of
+    // row `row`, as (column, row): Left and Right go to the card before and
+    // after in reading order (across rows and groups); Up and Down to the
+    // nearest card row above or below, in the same column or its last card
+    // when that row is shorter. Headings are passed over. (-1, -1) when the
+    // key is no arrow, has a modifier (the keypad flag aside), or leads
+    // past the first or last card.
+    Q_INVOKABLE QPoint step(int row, int column, int key, int modifiers) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -77,6 +77,8 @@ Application::Application()
         return openedRecord(*index, changes, std::move(path));
     };
     QObject::connect(m_shell.get(), &Shell::muteEverythingRequested, m_media.get(), &Media::MuteEverything);
+    QObject::connect(m_shell.get(), &Shell::pauseToggleRequested, m_media.get(),
+                     [media = m_media.get()] { media->setPause(media->isplaying()); });
     buildLyrics();
 }
 

@@ -10,6 +10,9 @@
   items.py REPORT has NAME [TEXT]      exit 0 when there is such an item
   items.py REPORT text NAME            the text of the first item named NAME
   items.py REPORT size                 the window's size: "W H"
+  items.py REPORT focus                the item that has the keyboard: its
+                                       name and its first text, tab between
+                                       ("NAME\tTEXT"); exit 1 when none has
 """
 import json
 import sys
@@ -46,6 +49,13 @@ def main():
     if command == "size":
         print(report["window"]["width"], report["window"]["height"])
         return 0
+    if command == "focus":
+        for root in report["items"]:
+            for item in walk(root):
+                if item.get("activeFocus"):
+                    print(item.get("objectName", "") + "\t" + (texts(item) or [""])[0])
+                    return 0
+        return 1
     if command == "text":
         for item in matches(report, args[0]):
             print((texts(item) or [""])[0])

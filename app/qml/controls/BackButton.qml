@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Vorlane
 
-// A round button with a left-pointing chevron.
+// A round button with a left-pointing chevron; Tab reaches it, and Enter
+// or Return presses it as a click does.
 AbstractButton {
     id: button
 
@@ -10,9 +11,12 @@ AbstractButton {
 
     implicitWidth: 44
     implicitHeight: 44
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
+    Accessible.role: Accessible.Button
     Accessible.name: qsTr("Back")
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         radius: width / 2
@@ -37,4 +41,5 @@ AbstractButton {
             }
         }
     }
+    FocusRing { inset: 0; radius: width / 2 }
 }

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Vorlane
 
-// A round button showing one glyph of the icon font "Customs".
+// A round button showing one glyph of the icon font "Customs". It takes
+// the keyboard focus by Tab (framed by the focus ring), and Enter or Return
+// presses it as a click does.
 AbstractButton {
     id: button
 
@@ -12,9 +14,12 @@ AbstractButton {
 
     implicitWidth: 44
     implicitHeight: 44
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
+    Accessible.role: Accessible.Button
     Accessible.name: label
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
     ToolTip.visible: hovered && label.length > 0
     ToolTip.delay: 600
     ToolTip.text: label
@@ -34,4 +39,5 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+    FocusRing { inset: 0; radius: width / 2 }
 }

@@ -3,10 +3,19 @@ import Vorlane
 
 // One row of a song list (artist page, search): the thumbnail, which plays
 // the item when clicked, the title over the artist, and the side note.
+// In a list that has the keyboard, the current row is framed and Enter on
+// the list plays it (see open()).
 Item {
     id: card
 
     required property var item
+
+    objectName: "songCard"
+    // What a click on the thumbnail does.
+    function open() { Media.loadMedia(card.item.ixd.path) }
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: card.item.ixd.title
 
     implicitHeight: 70 + 10
     implicitWidth: 400
@@ -37,7 +46,7 @@ Item {
                     // handler of the page behind would otherwise see the
                     // same tap and open its own item too.
                     gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: Media.loadMedia(card.item.ixd.path)
+                    onTapped: card.open()
                 }
             }
             Item { width: 10; height: 1 }
@@ -71,5 +80,9 @@ Item {
             }
             Item { width: 10; height: 1 }
         }
+    }
+    FocusRing {
+        anchors.margins: 2
+        visible: card.ListView.isCurrentItem && card.ListView.view.activeFocus
     }
 }

@@ -15,6 +15,8 @@ Item {
         id: edge
         property int sides
         property int cursor
+        Accessible.role: Accessible.Grip
+        Accessible.name: qsTr("Resize the window")
         HoverHandler { cursorShape: edge.cursor }
         PointHandler {
             onActiveChanged: if (active) WindowFrame.startResize(edge.Window.window, edge.sides)

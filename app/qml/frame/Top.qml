@@ -5,7 +5,9 @@ import Vorlane
 // current picture on the left; on the right the lyric line, the time,
 // play/pause, the volume and the position bar, shown while the now-playing
 // item has a title. With fullTop the preview opens the player page and the
-// lyric line the text view; without, both go back.
+// lyric line the text view; without, both go back. Tab reaches the preview
+// and, while shown, the lyric line and the playing controls; Enter on
+// either does what a tap does.
 Item {
     id: header
 
@@ -50,9 +52,17 @@ Item {
         // leaves the player page, and the picture stays as it is.
         MouseArea {
             anchors.fill: parent
-            onClicked: Player.previewTapped(header.fullTop, playerPage)
+            onClicked: preview.open()
             onWheel: (wheel) => wheel.accepted = true
         }
+        // Enter while the preview has the keyboard does what a tap does.
+        function open() { Player.previewTapped(header.fullTop, playerPage) }
+        activeFocusOnTab: true
+        Keys.onReturnPressed: preview.open()
+        Keys.onEnterPressed: preview.open()
+        Accessible.role: Accessible.Button
+        Accessible.name: header.fullTop ? qsTr("Open the player") : qsTr("Back")
+        FocusRing { inset: 2 }
     }
 
     Item {
@@ -83,9 +93,17 @@ Item {
                     // The text view page is named by its file: it holds a main
                     // page, and with it a header, so the header cannot hold it.
                     Item {
+                        id: lyricTapArea
                         objectName: "lyricTapArea"
                         anchors { fill: parent; topMargin: 50 }
-                        TapHandler { onTapped: Player.lyricTapped(header.fullTop, Qt.resolvedUrl("../lyrics/TextViewPage.qml")) }
+                        function open() { Player.lyricTapped(header.fullTop, Qt.resolvedUrl("../lyrics/TextViewPage.qml")) }
+                        TapHandler { onTapped: lyricTapArea.open() }
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: lyricTapArea.open()
+                        Keys.onEnterPressed: lyricTapArea.open()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: header.fullTop ? qsTr("Show the lyrics") : qsTr("Back")
+                        FocusRing {}
                     }
                 }
 

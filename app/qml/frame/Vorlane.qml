@@ -32,6 +32,16 @@ FocusScope {
         searchDialog.item.open()
     }
 
+    // The now-playing header, 200 high: its top 50 pixels lie under the
+    // title bar, its lower 50 over the top of the body (drawn above it).
+    // First in the page, so Tab reaches its controls before the body's.
+    Top {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        z: 1
+        height: 200
+        fullTop: vorlane.fullTop
+    }
+
     // gridpage: the body, 150 pixels below the top edge.
     RowLayout {
         id: gridpage
@@ -89,14 +99,6 @@ FocusScope {
             }
             Item { width: 1; height: 30 }
         }
-    }
-
-    // The now-playing header, 200 high: its top 50 pixels lie under the
-    // title bar, its lower 50 over the top of the body.
-    Top {
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 200
-        fullTop: vorlane.fullTop
     }
 
     Loader {

@@ -11,6 +11,11 @@ Item {
     property var colors
     signal clicked()
 
+    Accessible.role: Accessible.Button
+    Accessible.name: ({ minimize: qsTr("Minimize"), maximize: qsTr("Maximize"),
+                        restore: qsTr("Restore"), close: qsTr("Close") })[button.glyph] || ""
+    Accessible.onPressAction: button.clicked()
+
     readonly property color iconColor: mouse.pressed ? colors.iconPressed
                                        : mouse.containsMouse ? colors.iconHover : colors.icon
 

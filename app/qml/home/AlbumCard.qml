@@ -3,11 +3,27 @@ import Vorlane
 
 // An album card: the cover (inset while selected), the album and a link to
 // the album artist ("#" when there is none). A click on the cover selects
-// the card and plays the item; the link opens the artist page.
+// the card and plays the item; the link opens the artist page. Tab reaches
+// the card, then its link; Enter does what a click on either does.
 Item {
     id: card
 
     property var item
+
+    objectName: "albumCard"
+
+    // What a click on the cover does, and Enter while the card has the
+    // keyboard.
+    function open() {
+        cardState.click()
+        Media.loadMedia(card.item.ixd.path)
+    }
+
+    activeFocusOnTab: true
+    Keys.onReturnPressed: card.open()
+    Keys.onEnterPressed: card.open()
+    Accessible.role: Accessible.Button
+    Accessible.name: card.item.ixd.album
 
     readonly property real textHeight: 15 + albumText.height + artistText.height
 
@@ -38,10 +54,7 @@ Item {
                 radius: 4
             }
             TapHandler {
-                onTapped: {
-                    cardState.click()
-                    Media.loadMedia(card.item.ixd.path)
-                }
+                onTapped: card.open()
             }
         }
         Item { width: 1; height: 15 }
@@ -66,10 +79,18 @@ Item {
             font.family: "Jost"
             font.pixelSize: 14
             elide: Text.ElideRight
+            function open() { Library.openArtist(card.item) }
+            activeFocusOnTab: true
+            Keys.onReturnPressed: artistText.open()
+            Keys.onEnterPressed: artistText.open()
+            Accessible.role: Accessible.Link
+            Accessible.name: text
             TapHandler {
-                onTapped: Library.openArtist(card.item)
+                onTapped: artistText.open()
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
+            FocusRing { inset: -2; radius: 3 }
         }
     }
+    FocusRing { inset: -4 }
 }

@@ -5,7 +5,8 @@ import Vorlane
 // Everything of one album artist: the strip of their album covers and,
 // below it, the album picked in it (heading, the cover that plays the whole
 // album, the track list). On a desktop-sized window an empty column of one
-// share stands left of the page's five.
+// share stands left of the page's five. Tab goes from the strip to the
+// cover and on to the track list.
 Item {
     id: artist
 
@@ -49,6 +50,11 @@ Item {
                 controller: artistState.controller
                 sharesMark: false
                 onSelect: (i) => artistState.select(i)
+                // Tab reaches the strip; the arrow keys page it.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Albums")
+                FocusRing {}
             }
         }
 
@@ -116,6 +122,12 @@ Item {
                         draggable: true
                         radius: 4
                         TapHandler { onTapped: artistState.play() }
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: artistState.play()
+                        Keys.onEnterPressed: artistState.play()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("Play %1").arg(artistState.current.ixd.album)
+                        FocusRing {}
                     }
                     Text {
                         id: caption
@@ -153,6 +165,13 @@ Item {
                     clip: true
                     model: parent.tracks.rows
                     delegate: SongCard { width: ListView.view.width }
+                    // Tab reaches the list; the arrows move among the
+                    // tracks, Enter plays the current one.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.List
+                    Accessible.name: qsTr("Tracks")
+                    Keys.onReturnPressed: if (currentItem) currentItem.open()
+                    Keys.onEnterPressed: if (currentItem) currentItem.open()
                 }
             }
         }

@@ -6,6 +6,8 @@ import Vorlane
 // answer comes, the empty state when there is nothing, and otherwise one
 // vertical scroll of sections (a 70-high heading with its underline, then
 // the group's cards in a grid). Rows are built only as they scroll into view.
+// Tab reaches each card built; the arrow keys move among the cards (the
+// rows step there, see GroupRows), scrolling the card reached into view.
 Item {
     id: view
 
@@ -32,6 +34,30 @@ Item {
         visible: viewState.status === GroupViewState.Empty
     }
 
+    // The card that has the keyboard: its row and column.
+    property int focusRow: -1
+    property int focusColumn: -1
+    function cardFocused(row, column) {
+        focusRow = row
+        focusColumn = column
+        sections.positionViewAtIndex(row, ListView.Contain)
+    }
+    function focusCard(row, column) {
+        sections.positionViewAtIndex(row, ListView.Contain)
+        const rowLoader = sections.itemAtIndex(row)
+        const card = rowLoader && rowLoader.item ? rowLoader.item.cardAt(column) : null
+        if (!card)
+            return false
+        card.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+    Keys.onPressed: (event) => {
+        if (!sections.activeFocus)
+            return
+        const to = viewState.rows.step(view.focusRow, view.focusColumn, event.key, event.modifiers)
+        event.accepted = to.y >= 0 && view.focusCard(to.y, to.x)
+    }
+
     ListView {
         id: sections
         objectName: "sections"
@@ -49,6 +75,7 @@ Item {
         }
 
         delegate: Loader {
+            required property int index
             required property int kind
             required property string name
             required property bool underlined
@@ -77,15 +104,25 @@ Item {
         Row {
             id: row
             readonly property var rowItems: parent.items
+            readonly property int rowIndex: parent.index
+            // The card in that column, if built.
+            function cardAt(column) {
+                const cell = cells.itemAt(column)
+                return cell ? cell.card : null
+            }
             height: viewState.cellHeight + viewState.spacing
             spacing: viewState.spacing
             Repeater {
+                id: cells
                 model: row.rowItems
                 delegate: Item {
                     required property var modelData
+                    required property int index
+                    readonly property Item card: cardLoader.item
                     width: viewState.cellWidth
                     height: viewState.cellHeight
                     Loader {
+                        id: cardLoader
                         anchors {
                             fill: parent
                             leftMargin: viewState.cardMargin; topMargin: viewState.cardMargin
@@ -93,6 +130,7 @@ Item {
                         }
                         sourceComponent: [imageCard, albumCard, movideCard][viewState.cardKind]
                         property var cardItem: parent.modelData
+                        onActiveFocusChanged: if (activeFocus) view.cardFocused(row.rowIndex, parent.index)
                     }
                 }
             }

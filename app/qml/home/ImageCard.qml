@@ -2,13 +2,20 @@ import QtQuick
 import Vorlane
 
 // A history or shows card: the item's picture covering the whole cell;
-// a click opens the item.
+// a click, or Enter while it has the keyboard, opens the item.
 Item {
     id: card
 
     property var item
 
+    objectName: "imageCard"
+
+    function open() { Media.loadMedia(card.item.ixd.path) }
+
     clip: true
+    activeFocusOnTab: true
+    Keys.onReturnPressed: card.open()
+    Keys.onEnterPressed: card.open()
     ShowerImage {
         anchors.fill: parent
         shower: card.item.shower
@@ -16,8 +23,9 @@ Item {
         fillMode: Image.PreserveAspectCrop
     }
     TapHandler {
-        onTapped: Media.loadMedia(card.item.ixd.path)
+        onTapped: card.open()
     }
+    FocusRing { inset: 2 }
     Accessible.role: Accessible.Button
     Accessible.name: card.item.ixd.title
 }

@@ -8,6 +8,21 @@ Item {
 
     property var item
 
+    objectName: "filmCard"
+
+    // What a click on the cover does, and Enter while the card has the
+    // keyboard.
+    function open() {
+        cardState.click()
+        Media.loadMedia(card.item.ixd.path)
+    }
+
+    activeFocusOnTab: true
+    Keys.onReturnPressed: card.open()
+    Keys.onEnterPressed: card.open()
+    Accessible.role: Accessible.Button
+    Accessible.name: card.item.ixd.title
+
     CardState {
         id: cardState
         kind: CardState.Film
@@ -30,10 +45,7 @@ Item {
             radius: 4
         }
         TapHandler {
-            onTapped: {
-                cardState.click()
-                Media.loadMedia(card.item.ixd.path)
-            }
+            onTapped: card.open()
         }
     }
     Text {
@@ -48,4 +60,5 @@ Item {
         wrapMode: Text.Wrap
         elide: Text.ElideRight
     }
+    FocusRing { inset: -4 }
 }

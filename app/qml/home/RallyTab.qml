@@ -4,6 +4,7 @@ import Vorlane
 
 // One tab of the library home: its icon, fully opaque while selected and
 // faded otherwise, the change animated. The label is for accessibility only.
+// Enter or Return selects the tab as a click does.
 AbstractButton {
     id: tab
 
@@ -18,6 +19,8 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.PageTab
     Accessible.name: label
+    Keys.onReturnPressed: tab.clicked()
+    Keys.onEnterPressed: tab.clicked()
 
     contentItem: Item {
         Text {
@@ -32,4 +35,5 @@ AbstractButton {
         }
     }
     background: Item {}
+    FocusRing { inset: 2 }
 }

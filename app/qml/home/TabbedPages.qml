@@ -30,6 +30,8 @@ Item {
                 Item { width: 1; height: 24 }
                 FocusScope {
                     objectName: "tabBar"
+                    Accessible.role: Accessible.PageTabList
+                    Accessible.name: qsTr("Library")
                     width: 50
                     height: tabColumn.height
                     activeFocusOnTab: true

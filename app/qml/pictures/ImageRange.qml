@@ -89,6 +89,9 @@ FocusScope {
             required property var shower
             width: range.cellWidth
             height: range.cellHeight
+            Accessible.role: Accessible.ListItem
+            Accessible.name: entry && shower ? shower.path.split("/").pop() : ""
+            Accessible.ignored: !entry
 
             ShowerImage {
                 anchors.fill: parent

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Vorlane
 
-// Play/pause: a pause symbol while playing, a play symbol otherwise.
+// Play/pause: a pause symbol while playing, a play symbol otherwise. Tab
+// reaches it; Enter or Return presses it.
 AbstractButton {
     id: button
 
@@ -13,10 +14,13 @@ AbstractButton {
     objectName: "playPause"
     implicitWidth: shownSize + 16
     implicitHeight: shownSize + 16
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
+    Accessible.role: Accessible.Button
     Accessible.name: Media.isplaying ? qsTr("Pause") : qsTr("Play")
     onClicked: Media.setPause(Media.isplaying)
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
         radius: width / 2
@@ -67,4 +71,5 @@ AbstractButton {
             }
         }
     }
+    FocusRing { inset: 0; radius: width / 2 }
 }

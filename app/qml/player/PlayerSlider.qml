@@ -9,6 +9,7 @@ SliderTrack {
     property bool thick: false
 
     objectName: "playerSlider"
+    label: qsTr("Position")
     sliderState: PlayerSliderState { id: positionState; media: Media }
     enabled: positionState.hasRange
     trackHeight: thick ? 10 : 5

@@ -12,6 +12,11 @@ Item {
     property alias activeColor: track.activeColor
     property alias inactiveColor: track.inactiveColor
     property bool thumbShown: true
+    // What the slider sets, as a screen reader names it.
+    property string label
+
+    Accessible.role: Accessible.Slider
+    Accessible.name: label
 
     implicitHeight: 48
 

@@ -31,6 +31,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: 30
         sliderState: volumeState
+        label: qsTr("Volume")
         opacity: volumeState.hovering ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }

@@ -5,7 +5,8 @@ import Vorlane
 // The search text and, under it, the matching items. Every change of the
 // text searches; a result list of another length blinks out and fades back
 // in over 300 ms, one of the same length is replaced in place. Made anew
-// each time the dialog opens, it searches the last text again.
+// each time the dialog opens, it searches the last text again. Down or Tab
+// from the text goes to the results.
 FocusScope {
     id: searchField
 
@@ -39,6 +40,9 @@ FocusScope {
             font.pixelSize: 18
             selectByMouse: true
             onTextEdited: search.edit(text)
+            Accessible.name: qsTr("Search")
+            // Down goes on to the results.
+            KeyNavigation.down: results
             background: Rectangle {
                 implicitHeight: 44
                 color: "transparent"
@@ -59,6 +63,20 @@ FocusScope {
             cacheBuffer: 0
             model: search.results
             delegate: SongCard { width: ListView.view.width }
+            // Tab or Down from the field; the arrows move among the
+            // results, Enter plays the current one, Up from the first goes
+            // back to the field.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Results")
+            Keys.onReturnPressed: if (currentItem) currentItem.open()
+            Keys.onEnterPressed: if (currentItem) currentItem.open()
+            Keys.onUpPressed: (event) => {
+                if (currentIndex > 0)
+                    decrementCurrentIndex()
+                else
+                    field.forceActiveFocus(Qt.BacktabFocusReason)
+            }
             NumberAnimation {
                 id: fadeIn
                 target: results

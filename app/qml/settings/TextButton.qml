@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Vorlane
 
 // A flat button of text: black text on a near-black face unless given
-// other colours.
+// other colours. Tab reaches it; Enter or Return presses it.
 AbstractButton {
     id: button
 
@@ -11,6 +11,11 @@ AbstractButton {
     property color face: "#ff0f0f0f"
 
     padding: 8
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
     contentItem: Text {
         text: button.text
         color: button.textColor
@@ -25,4 +30,5 @@ AbstractButton {
         color: button.face
         opacity: button.pressed ? 0.7 : button.hovered ? 0.85 : 1
     }
+    FocusRing { inset: -3 }
 }

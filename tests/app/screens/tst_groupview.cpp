@@ -1,5 +1,6 @@
 // The group view's rules: the grid for a table of widths, the rows a grouped
-// list is laid out in, the heading underline, and which of spinner, empty
+// list is laid out in and where the arrow keys move among their cards, the
+// heading underline, and which of spinner, empty
 // state and sections a query leads to, asked anew on every build and again,
 // in place, when the index changes (the rows that stand are neither removed
 // nor inserted anew).
@@ -65,6 +66,8 @@ private slots:
     void gridForWidth();
     void viewGridLeavesSidePadding();
     void rowsOfGroups();
+    void arrowSteps_data();
+    void arrowSteps();
     void underline();
     void status_data();
     void status();
@@ -167,6 +170,53 @@ void TestGroupView::rowsOfGroups()
     // A new column count lays the same groups out again.
     rows.setColumns(3);
     QCOMPARE(rows.rowCount(), 1 + 1 + 1 + 1 + 2);
+}
+
+void TestGroupView::arrowSteps_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QPoint>("to"); // (column, row); (-1, -1) for none
+    const QPoint none(-1, -1);
+    const int plain = Qt::NoModifier;
+    // Rows, with 2 columns: 0 heading, 1 [a b], 2 [c] | 3 heading (empty)
+    // | 4 heading, 5 [d e], 6 [f g].
+    QTest::newRow("right within a row") << 1 << 0 << int(Qt::Key_Right) << plain << QPoint(1, 1);
+    QTest::newRow("right at a row's end wraps") << 1 << 1 << int(Qt::Key_Right) << plain << QPoint(0, 2);
+    QTest::newRow("right into the next group") << 2 << 0 << int(Qt::Key_Right) << plain << QPoint(0, 5);
+    QTest::newRow("right past the last card") << 6 << 1 << int(Qt::Key_Right) << plain << none;
+    QTest::newRow("left within a row") << 5 << 1 << int(Qt::Key_Left) << plain << QPoint(0, 5);
+    QTest::newRow("left at a row's start wraps back") << 5 << 0 << int(Qt::Key_Left) << plain << QPoint(0, 2);
+    QTest::newRow("left before the first card") << 1 << 0 << int(Qt::Key_Left) << plain << none;
+    QTest::newRow("down keeps the column") << 5 << 1 << int(Qt::Key_Down) << plain << QPoint(1, 6);
+    QTest::newRow("down to a shorter row") << 1 << 1 << int(Qt::Key_Down) << plain << QPoint(0, 2);
+    QTest::newRow("down over the headings") << 2 << 0 << int(Qt::Key_Down) << plain << QPoint(0, 5);
+    QTest::newRow("down from the last row") << 6 << 0 << int(Qt::Key_Down) << plain << none;
+    QTest::newRow("up over the headings") << 5 << 1 << int(Qt::Key_Up) << plain << QPoint(0, 2);
+    QTest::newRow("up from the first row") << 1 << 1 << int(Qt::Key_Up) << plain << none;
+    QTest::newRow("keypad arrow") << 1 << 0 << int(Qt::Key_Right) << int(Qt::KeypadModifier) << QPoint(1, 1);
+    QTest::newRow("with Shift") << 1 << 0 << int(Qt::Key_Right) << int(Qt::ShiftModifier) << none;
+    QTest::newRow("with Ctrl") << 5 << 0 << int(Qt::Key_Down) << int(Qt::ControlModifier) << none;
+    QTest::newRow("no arrow") << 1 << 0 << int(Qt::Key_Tab) << plain << none;
+    QTest::newRow("from a heading") << 0 << 0 << int(Qt::Key_Down) << plain << none;
+    QTest::newRow("from past a row's cards") << 2 << 1 << int(Qt::Key_Left) << plain << none;
+    QTest::newRow("from past the rows") << 7 << 0 << int(Qt::Key_Up) << plain << none;
+}
+
+void TestGroupView::arrowSteps()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QPoint, to);
+    GroupRows rows;
+    rows.setColumns(2);
+    rows.setGroups({group("2024", 3), group("empty", 0), group("2023", 4)});
+    QCOMPARE(rows.rowCount(), 7);
+    QCOMPARE(rows.step(row, column, key, modifiers), to);
 }
 
 void TestGroupView::underline()

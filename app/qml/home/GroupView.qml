@@ -66,6 +66,8 @@ Item {
         model: viewState.rows
         clip: true
         cacheBuffer: 300
+        // The arrow keys move among the cards (above), not the list's rows.
+        keyNavigationEnabled: false
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 

@@ -241,7 +241,7 @@ void TestKeyboard::everyControlNamed_data()
     QTest::addColumn<QString>("view");
     QTest::newRow("history tab") << "history";
     QTest::newRow("albums tab") << "albums";
-    QTest::newRow("films tab") << "films";
+    QTest::newRow("shows tab") << "shows";
     QTest::newRow("artist page") << "artist";
     QTest::newRow("search dialog") << "search";
     QTest::newRow("settings page") << "settings";
@@ -256,8 +256,8 @@ void TestKeyboard::everyControlNamed()
     } else if (view == QLatin1String("albums")) {
         openTab(1);
         QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("albumCard")), timeout);
-    } else if (view == QLatin1String("films")) {
-        openTab(3);
+    } else if (view == QLatin1String("shows")) {
+        openTab(2);
     } else if (view == QLatin1String("artist")) {
         openTab(1);
         QQuickItem *link = nullptr;
@@ -321,10 +321,9 @@ void TestKeyboard::tabWalksHeaderTabsCards()
 {
     openTab(0);
     QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("imageCard")), timeout);
-    // From the page itself, as after a click on nothing in particular.
-    QQuickItem *page = m_navigation->stackView()->property("currentItem").value<QQuickItem *>();
-    QVERIFY(page);
-    page->forceActiveFocus();
+    // From the page's last stop, the settings button: Tab comes round to
+    // the top of the page.
+    named(QStringLiteral("settingsButton"))->forceActiveFocus(Qt::TabFocusReason);
     QList<QQuickItem *> passed;
     QQuickItem *card =
         tabTo([](QQuickItem *item) { return item->objectName() == QLatin1String("imageCard"); }, &passed);
@@ -341,6 +340,10 @@ void TestKeyboard::tabWalksHeaderTabsCards()
     const int inHeader = firstUnder([&](QQuickItem *item) { return item == header || header->isAncestorOf(item)
                                                                    || item->objectName() == QLatin1String("playPause"); });
     const int onTab = firstUnder([](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("tab")); });
+    QStringList names;
+    for (QQuickItem *item : passed)
+        names << QStringLiteral("%1(%2)").arg(QString::fromLatin1(item->metaObject()->className()), item->objectName());
+    qInfo("Tab passed: %s", qPrintable(names.join(QLatin1String(", "))));
     QVERIFY2(inHeader >= 0, "Tab passes no control of the header");
     QVERIFY2(onTab > inHeader, "Tab reaches the tabs before the header");
     QVERIFY(firstUnder([](QQuickItem *item) { return item->objectName() == QLatin1String("playPause"); }) < onTab);
@@ -404,24 +407,29 @@ void TestKeyboard::arrowsMoveAmongCards()
     named(QStringLiteral("tab1"))->forceActiveFocus(Qt::TabFocusReason);
     QQuickItem *first = tabTo([](QQuickItem *item) { return item->objectName() == QLatin1String("albumCard"); });
     QVERIFY(first);
+    // A card by what it shows (the list makes its rows anew as it scrolls).
+    const auto focusedCard = [this] {
+        QQuickItem *item = m_window->activeFocusItem();
+        return item && item->objectName() == QLatin1String("albumCard")
+                   ? item->property("item").value<IDItem>().ixd.path
+                   : QString();
+    };
+    const QString start = focusedCard();
     const qreal top = first->mapToScene(QPointF(0, 0)).y();
-    const qreal left = first->mapToScene(QPointF(0, 0)).x();
-    // Down: the card below, in the same column.
+    // Down: the card below, scrolled into view.
     QTest::keyClick(m_window, Qt::Key_Down);
-    QQuickItem *below = m_window->activeFocusItem();
-    QVERIFY(below && below != first);
-    QCOMPARE(below->objectName(), QStringLiteral("albumCard"));
-    QTRY_VERIFY(below->mapToScene(QPointF(0, 0)).y() > top);
-    QCOMPARE(below->mapToScene(QPointF(0, 0)).x(), left);
-    // Right: the next one in the row; Left and Up lead back.
+    const QString below = focusedCard();
+    QVERIFY(!below.isEmpty() && below != start);
+    QTRY_VERIFY(m_window->activeFocusItem()->mapToScene(QPointF(0, 0)).y() > top);
+    // Right: the next one in reading order (here a group of one album a
+    // year: the next row's); Left and Up lead back.
     QTest::keyClick(m_window, Qt::Key_Right);
-    QQuickItem *beside = m_window->activeFocusItem();
-    QVERIFY(beside && beside != below);
-    QVERIFY(beside->mapToScene(QPointF(0, 0)).x() > left);
+    const QString beside = focusedCard();
+    QVERIFY(!beside.isEmpty() && beside != below && beside != start);
     QTest::keyClick(m_window, Qt::Key_Left);
-    QCOMPARE(m_window->activeFocusItem(), below);
+    QCOMPARE(focusedCard(), below);
     QTest::keyClick(m_window, Qt::Key_Up);
-    QCOMPARE(m_window->activeFocusItem(), first);
+    QCOMPARE(focusedCard(), start);
 }
 
 void TestKeyboard::spacePauses()

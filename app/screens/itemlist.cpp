@@ -29,6 +29,39 @@ void ItemList::append(QList<IDItem> items, More more)
     emit countChanged();
 }
 
+int ItemList::keyboardRow(int current) const
+{
+    if (m_items.isEmpty())
+        return -1;
+    return current >= 0 && current < count() ? current : 0;
+}
+
+int ItemList::step(int current, int key, int modifiers) const
+{
+    if ((Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) != Qt::NoModifier || m_items.isEmpty())
+        return -1;
+    const int last = count() - 1;
+    const bool onRow = current >= 0 && current <= last;
+    int to = -1;
+    switch (key) {
+    case Qt::Key_Up:
+        to = onRow ? current - 1 : 0;
+        break;
+    case Qt::Key_Down:
+        to = onRow ? current + 1 : 0;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = last;
+        break;
+    default:
+        return -1;
+    }
+    return to <= last ? to : -1;
+}
+
 bool ItemList::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && bool(m_more);

@@ -37,6 +37,19 @@ public:
     const QList<IDItem> &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
 
+    // The keyboard in a view of these rows (the view's current row is
+    // where it is). The row it is on when the view takes the keyboard or
+    // its rows change: `current` while that is one of them, else the
+    // first; -1 when there are none.
+    Q_INVOKABLE int keyboardRow(int current) const;
+    // Where a key moves it from row `current`: Up and Down to the row
+    // before and after, Home and End to the first and last; from no row
+    // (or one no longer there) to the first. -1 when the key is none of
+    // these, has a modifier (the keypad flag aside), or leads before the
+    // first row or past the last: the view leaves the key to its owner
+    // (the search field takes Up from the first result).
+    Q_INVOKABLE int step(int current, int key, int modifiers) const;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

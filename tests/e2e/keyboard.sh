@@ -47,6 +47,8 @@ shot() {
 # The name of the item that has the keyboard.
 focused() { refresh && items focus | cut -f1; }
 focus_is() { [ "$(focused)" = "$1" ]; }
+# Whether the item that has the keyboard is named $1 and shows the text $2.
+focus_on() { refresh && [ "$(items focus)" = "$1"$'\t'"$2" ]; }
 # Presses $1 (Tab unless given) until the item named $2 has the keyboard,
 # at most 40 times.
 key_to() {
@@ -97,8 +99,13 @@ xdotool key Return
 expect "Return on the link opens the artist page" artistStrip
 key_to Tab artistStrip && pass "Tab reaches the album strip" || fail "Tab reaches no album strip (focus: $(focused))"
 key_to Tab albumCover && pass "Tab goes on to the album's cover" || fail "no cover by Tab (focus: $(focused))"
-key_to Tab trackList && pass "Tab goes on to the track list" || fail "no track list by Tab (focus: $(focused))"
+# In the track list the keyboard is on a row: the first, then the next.
+key_to Tab songCard && pass "Tab goes on to the track list" || fail "no track list by Tab (focus: $(focused))"
+poll 5 focus_on songCard "First Song" && pass "the first track has the keyboard" \
+  || fail "the keyboard is not on the first track (focus: $(refresh; items focus))"
 xdotool key Down
+poll 5 focus_on songCard "Second Song" && pass "Down goes to the second track" \
+  || fail "Down did not go to the second track (focus: $(refresh; items focus))"
 shot tracks
 xdotool key Return
 poll 60 title_is "Second Song" && pass "Down, Return plays the second track" \
@@ -118,7 +125,8 @@ poll 10 focus_is searchField && pass "the search field has the keyboard" || fail
 xdotool type --delay 50 "Third"
 expect "the results show the song" songCard "Third Song"
 xdotool key Down
-poll 10 focus_is searchResults && pass "Down goes to the results" || fail "Down did not reach the results (focus: $(focused))"
+poll 10 focus_on songCard "Third Song" && pass "Down goes to the result" \
+  || fail "Down did not reach the result (focus: $(refresh; items focus))"
 shot search
 xdotool key Return
 poll 60 title_is "Third Song" && pass "Return plays the result" || fail "Return did not play the result (title: $(items text lineTitle))"

@@ -158,20 +158,12 @@ Item {
                     anchors.fill: parent
                     visible: parent.tracks.status === PendingItems.Failed
                 }
-                ListView {
+                SongList {
                     objectName: "trackList"
                     anchors.fill: parent
                     visible: parent.tracks.status === PendingItems.Ready
-                    clip: true
-                    model: parent.tracks.rows
-                    delegate: SongCard { width: ListView.view.width }
-                    // Tab reaches the list; the arrows move among the
-                    // tracks, Enter plays the current one.
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.List
+                    rows: parent.tracks.rows
                     Accessible.name: qsTr("Tracks")
-                    Keys.onReturnPressed: if (currentItem) currentItem.open()
-                    Keys.onEnterPressed: if (currentItem) currentItem.open()
                 }
             }
         }

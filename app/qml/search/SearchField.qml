@@ -54,29 +54,18 @@ FocusScope {
             }
         }
 
-        ListView {
+        SongList {
             id: results
             objectName: "searchResults"
             width: parent.width
             height: parent.height - field.height
-            clip: true
             cacheBuffer: 0
-            model: search.results
-            delegate: SongCard { width: ListView.view.width }
-            // Tab or Down from the field; the arrows move among the
-            // results, Enter plays the current one, Up from the first goes
-            // back to the field.
-            activeFocusOnTab: true
-            Accessible.role: Accessible.List
+            rows: search.results
             Accessible.name: qsTr("Results")
-            Keys.onReturnPressed: if (currentItem) currentItem.open()
-            Keys.onEnterPressed: if (currentItem) currentItem.open()
-            Keys.onUpPressed: (event) => {
-                if (currentIndex > 0)
-                    decrementCurrentIndex()
-                else
-                    field.forceActiveFocus(Qt.BacktabFocusReason)
-            }
+            // Tab or Down from the field; Up from the first result goes
+            // back to it.
+            KeyNavigation.up: field
+            KeyNavigation.priority: KeyNavigation.AfterItem
             NumberAnimation {
                 id: fadeIn
                 target: results

@@ -5,9 +5,11 @@
 // and a role that fits it, on the home's tabs, the artist page, the search
 // dialog and the settings page; Tab walks the header, then the tabs, then
 // the cards; Enter on a card does what a click on it does, the arrow keys
-// move among the cards; Space plays and pauses from the main page but is
-// typed into the search field. And the rules under it: which key presses
-// pause.
+// move among the cards, Up and Down among the rows of the artist page's
+// track list and of the search results, where Enter plays the current row;
+// Space plays and pauses from the main page but is typed into the search
+// field. And the rules under it: which key presses pause, and where a key
+// moves the current row of a song list.
 #include "frame/navigation.h"
 #include "library/libraryindex.h"
 #include "library/queries.h"
@@ -15,6 +17,7 @@
 #include "screens/artiststate.h"
 #include "screens/cardselection.h"
 #include "screens/groupviewstate.h"
+#include "screens/itemlist.h"
 #include "screens/librarytabs.h"
 #include "shell/shell.h"
 #include "approot.h"
@@ -87,12 +90,16 @@ private slots:
     void cleanup();
     void pauseKeys_data();
     void pauseKeys();
+    void songListKeys_data();
+    void songListKeys();
     void everyControlNamed_data();
     void everyControlNamed();
     void tabWalksHeaderTabsCards();
     void enterOpensCard_data();
     void enterOpensCard();
     void arrowsMoveAmongCards();
+    void arrowsMoveInSongList_data();
+    void arrowsMoveInSongList();
     void spacePauses();
 
 private:
@@ -234,6 +241,53 @@ void TestKeyboard::pauseKeys()
     QFETCH(bool, inText);
     QFETCH(bool, pauses);
     QCOMPARE(Shell::togglesPause(key, Qt::KeyboardModifiers(modifiers), inText), pauses);
+}
+
+void TestKeyboard::songListKeys_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("to");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Down") << 3 << 0 << int(Qt::Key_Down) << none << 0 << 1;
+    QTest::newRow("Down on the keypad") << 3 << 0 << int(Qt::Key_Down) << int(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Down from the last") << 3 << 2 << int(Qt::Key_Down) << none << 2 << -1;
+    QTest::newRow("Up") << 3 << 2 << int(Qt::Key_Up) << none << 2 << 1;
+    QTest::newRow("Up from the first") << 3 << 0 << int(Qt::Key_Up) << none << 0 << -1;
+    QTest::newRow("Down from no row") << 3 << -1 << int(Qt::Key_Down) << none << 0 << 0;
+    QTest::newRow("Up from no row") << 3 << -1 << int(Qt::Key_Up) << none << 0 << 0;
+    QTest::newRow("Down from a row gone") << 3 << 5 << int(Qt::Key_Down) << none << 0 << 0;
+    QTest::newRow("Home") << 3 << 2 << int(Qt::Key_Home) << none << 2 << 0;
+    QTest::newRow("End") << 3 << 0 << int(Qt::Key_End) << none << 0 << 2;
+    QTest::newRow("Shift+Down") << 3 << 0 << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 0 << -1;
+    QTest::newRow("Ctrl+End") << 3 << 0 << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << -1;
+    QTest::newRow("Right") << 3 << 0 << int(Qt::Key_Right) << none << 0 << -1;
+    QTest::newRow("Return") << 3 << 0 << int(Qt::Key_Return) << none << 0 << -1;
+    QTest::newRow("Down in no rows") << 0 << -1 << int(Qt::Key_Down) << none << -1 << -1;
+    QTest::newRow("End in one row") << 1 << 0 << int(Qt::Key_End) << none << 0 << 0;
+}
+
+void TestKeyboard::songListKeys()
+{
+    QFETCH(int, rows);
+    QFETCH(int, current);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, kept);
+    QFETCH(int, to);
+    ItemList list;
+    QList<IDItem> items;
+    for (int i = 0; i < rows; ++i) {
+        IDItem item = blanko();
+        item.ixd.path = QStringLiteral("/music/%1.mp3").arg(i);
+        items << item;
+    }
+    list.setItems(items);
+    QCOMPARE(list.keyboardRow(current), kept);
+    QCOMPARE(list.step(current, key, modifiers), to);
 }
 
 void TestKeyboard::everyControlNamed_data()
@@ -430,6 +484,109 @@ void TestKeyboard::arrowsMoveAmongCards()
     QCOMPARE(focusedCard(), below);
     QTest::keyClick(m_window, Qt::Key_Up);
     QCOMPARE(focusedCard(), start);
+}
+
+void TestKeyboard::arrowsMoveInSongList_data()
+{
+    QTest::addColumn<QString>("view");
+    // The keys pressed once the list has the keyboard, the row they lead
+    // to, and the key that plays it.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("play");
+    const QList<int> downDownUp{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+    QTest::newRow("artist page: Down, Down, Up, Return") << "artist" << downDownUp << 1 << int(Qt::Key_Return);
+    QTest::newRow("artist page: End, Enter") << "artist" << QList<int>{Qt::Key_End} << 2 << int(Qt::Key_Enter);
+    QTest::newRow("search results: Down, Down, Up, Return") << "search" << downDownUp << 1 << int(Qt::Key_Return);
+    QTest::newRow("search results: End, Home, Down, Down, Enter")
+        << "search" << QList<int>{Qt::Key_End, Qt::Key_Home, Qt::Key_Down, Qt::Key_Down} << 2 << int(Qt::Key_Enter);
+}
+
+void TestKeyboard::arrowsMoveInSongList()
+{
+    QFETCH(QString, view);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, row);
+    QFETCH(int, play);
+    QQuickItem *list = nullptr;
+    // The keyboard is on a row: the current one, in the list.
+    const auto onRow = [&](QQuickItem *item) { return item && list && list->isAncestorOf(item); };
+    QQuickItem *before = nullptr;
+    if (view == QLatin1String("artist")) {
+        openTab(1);
+        QQuickItem *link = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((link = named(QStringLiteral("artistLink"))), timeout);
+        QMetaObject::invokeMethod(link, "open");
+        QTRY_VERIFY_WITH_TIMEOUT((list = named(QStringLiteral("trackList"))), timeout);
+        QTRY_VERIFY(!m_navigation->stackView()->property("busy").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 3, timeout);
+        // By Tab, as a user reaches it: from the album's cover.
+        named(QStringLiteral("artistStrip"))->forceActiveFocus(Qt::TabFocusReason);
+        QList<QQuickItem *> passed;
+        QVERIFY(tabTo(onRow, &passed));
+        QVERIFY(!passed.isEmpty());
+        before = passed.last();
+        QCOMPARE(before->objectName(), QStringLiteral("albumCover"));
+    } else {
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(openedSearch(), timeout);
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        for (const char letter : QByteArrayLiteral("song 1-"))
+            QTest::keyClick(m_window, letter);
+        QTRY_VERIFY_WITH_TIMEOUT((list = named(QStringLiteral("searchResults"))), timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 3, timeout);
+        before = m_window->activeFocusItem();
+        QCOMPARE(before->objectName(), QStringLiteral("searchField"));
+        // Down from the field goes to the results.
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QVERIFY(onRow(m_window->activeFocusItem()));
+    }
+    const auto current = [list] { return list->property("currentItem").value<QQuickItem *>(); };
+    // The rows framed: the current one alone, while the list has the
+    // keyboard.
+    const auto framed = [list] {
+        QList<QQuickItem *> rows;
+        for (QQuickItem *item : itemsUnder(list)) {
+            if (item->objectName() != QLatin1String("songCard") || !item->isVisible())
+                continue;
+            for (QQuickItem *child : item->childItems()) {
+                if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("FocusRing"))
+                    && child->isVisible())
+                    rows << item;
+            }
+        }
+        return rows;
+    };
+    // The first row, then the one the keys lead to; a screen reader hears
+    // the row that has the keyboard.
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    QCOMPARE(m_window->activeFocusItem(), current());
+    QTRY_COMPARE(framed(), QList<QQuickItem *>{current()});
+    for (const int key : keys)
+        QTest::keyClick(m_window, Qt::Key(key));
+    QCOMPARE(list->property("currentIndex").toInt(), row);
+    QCOMPARE(m_window->activeFocusItem(), current());
+    QTRY_COMPARE(framed(), QList<QQuickItem *>{current()});
+    // Enter plays that row, as a click on it does.
+    const QString path = current()->property("item").value<IDItem>().ixd.path;
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_media->loadedPath() != path);
+    QTest::keyClick(m_window, Qt::Key(play), play == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->loadedPath(), path, timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_media->isplaying(), timeout);
+    QCOMPARE(m_window->activeFocusItem(), current());
+
+    // The keyboard leaves the list the way it came: Shift+Tab from the
+    // tracks, Up from the first result; no row is framed then.
+    if (view == QLatin1String("artist")) {
+        QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(m_window, Qt::Key_Home);
+        QCOMPARE(list->property("currentIndex").toInt(), 0);
+        QTest::keyClick(m_window, Qt::Key_Up);
+    }
+    QCOMPARE(m_window->activeFocusItem(), before);
+    QTRY_COMPARE(framed(), QList<QQuickItem *>{});
 }
 
 void TestKeyboard::spacePauses()

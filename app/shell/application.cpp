@@ -57,6 +57,7 @@ Application::Application()
     , m_navigation(std::make_unique<Navigation>(nullptr))
     , m_overlays(std::make_unique<Overlays>(nullptr))
     , m_windowFrame(std::make_unique<WindowFrame>(nullptr))
+    , m_focusRings(std::make_unique<FocusRings>(nullptr))
     , m_libraryChanges(std::make_unique<LibraryChanges>(nullptr))
     , m_libraryIndex(std::make_unique<LibraryIndex>())
     , m_cardSelection(std::make_unique<CardSelection>())
@@ -135,6 +136,7 @@ void Application::exposeToViews(QQmlEngine &engine) const
     NavigationSingleton::object = m_navigation.get();
     OverlaysSingleton::object = m_overlays.get();
     WindowFrameSingleton::object = m_windowFrame.get();
+    FocusRingsSingleton::object = m_focusRings.get();
     LibrarySingleton::object = m_library.get();
     CardSelectionSingleton::object = m_cardSelection.get();
     FileRangeSingleton::object = m_fileRange.get();

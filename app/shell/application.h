@@ -18,6 +18,7 @@ class Player;
 class Navigation;
 class Overlays;
 class WindowFrame;
+class FocusRings;
 class LibraryChanges;
 class LibraryIndex;
 class FolderStrip;
@@ -44,6 +45,7 @@ public:
     Navigation *navigation() const { return m_navigation.get(); }
     Overlays *overlays() const { return m_overlays.get(); }
     WindowFrame *windowFrame() const { return m_windowFrame.get(); }
+    FocusRings *focusRings() const { return m_focusRings.get(); }
     LibraryChanges *libraryChanges() const { return m_libraryChanges.get(); }
     LibraryIndex *libraryIndex() const { return m_libraryIndex.get(); }
     FolderStrip *folderStrip() const { return m_folderStrip.get(); }
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<Overlays> m_overlays;
     std::unique_ptr<WindowFrame> m_windowFrame;
+    std::unique_ptr<FocusRings> m_focusRings;
     std::unique_ptr<LibraryChanges> m_libraryChanges;
     // The index client (loaded at its first use) and the player's strip.
     std::unique_ptr<LibraryIndex> m_libraryIndex;

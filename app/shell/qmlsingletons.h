@@ -5,6 +5,7 @@
 // itself: a name asked for before expose() gives null and a warning.
 #pragma once
 
+#include "frame/focusrings.h"
 #include "frame/navigation.h"
 #include "frame/overlays.h"
 #include "frame/windowframe.h"
@@ -86,6 +87,16 @@ struct OverlaysSingleton {
 public:
     inline static QPointer<Overlays> object;
     static Overlays *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "Overlays"); }
+};
+
+struct FocusRingsSingleton {
+    Q_GADGET
+    QML_FOREIGN(FocusRings)
+    QML_NAMED_ELEMENT(FocusRings)
+    QML_SINGLETON
+public:
+    inline static QPointer<FocusRings> object;
+    static FocusRings *create(QQmlEngine *, QJSEngine *) { return qmlsingletons::handOver(object, "FocusRings"); }
 };
 
 struct WindowFrameSingleton {

@@ -2,7 +2,9 @@ import QtQuick
 import Vorlane
 
 // The keyboard focus ring: a white frame just outside its parent, shown
-// while the parent (or the given target) has the active focus.
+// while the parent (or the given target) has the active focus and the
+// keyboard is in use (FocusRings: a click hides the rings until the next
+// key).
 Rectangle {
     id: ring
 
@@ -10,7 +12,7 @@ Rectangle {
     property real inset: -3
 
     anchors { fill: parent; margins: ring.inset }
-    visible: ring.target ? ring.target.activeFocus : false
+    visible: FocusRings.shown && (ring.target ? ring.target.activeFocus : false)
     z: 100
     radius: 6
     color: "transparent"

@@ -3,8 +3,8 @@ import Vorlane
 
 // One row of a song list (artist page, search): the thumbnail, which plays
 // the item when clicked, the title over the artist, and the side note.
-// In a list that has the keyboard, the current row is framed and Enter on
-// the list plays it (see open()).
+// In a list that has the keyboard, the current row has it and is framed;
+// Enter on the list plays it (see open()).
 Item {
     id: card
 
@@ -81,8 +81,6 @@ Item {
             Item { width: 10; height: 1 }
         }
     }
-    FocusRing {
-        anchors.margins: 2
-        visible: card.ListView.isCurrentItem && card.ListView.view.activeFocus
-    }
+    // The list hands the keyboard to its current row.
+    FocusRing { inset: 2 }
 }

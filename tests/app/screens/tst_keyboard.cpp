@@ -10,6 +10,7 @@
 // Space plays and pauses from the main page but is typed into the search
 // field. And the rules under it: which key presses pause, and where a key
 // moves the current row of a song list.
+#include "frame/focusrings.h"
 #include "frame/navigation.h"
 #include "library/libraryindex.h"
 #include "library/queries.h"
@@ -70,6 +71,16 @@ bool isControl(const QQuickItem *item)
            || item->activeFocusOnTab();
 }
 
+// The focus ring an item draws around itself, if any.
+QQuickItem *ringOf(const QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("FocusRing")))
+            return child;
+    }
+    return nullptr;
+}
+
 QString describe(const QQuickItem *item)
 {
     QStringList path;
@@ -92,6 +103,8 @@ private slots:
     void pauseKeys();
     void songListKeys_data();
     void songListKeys();
+    void ringsAfter_data();
+    void ringsAfter();
     void everyControlNamed_data();
     void everyControlNamed();
     void tabWalksHeaderTabsCards();
@@ -101,6 +114,7 @@ private slots:
     void arrowsMoveInSongList_data();
     void arrowsMoveInSongList();
     void spacePauses();
+    void ringAfterKeysOnly();
 
 private:
     QQuickItem *named(const QString &name) const;
@@ -290,6 +304,37 @@ void TestKeyboard::songListKeys()
     QCOMPARE(list.step(current, key, modifiers), to);
 }
 
+void TestKeyboard::ringsAfter_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<FocusRings::After>("after");
+    using After = FocusRings::After;
+    QTest::newRow("Tab") << int(QEvent::KeyPress) << int(Qt::Key_Tab) << After::Show;
+    QTest::newRow("Down") << int(QEvent::KeyPress) << int(Qt::Key_Down) << After::Show;
+    QTest::newRow("a letter") << int(QEvent::KeyPress) << int(Qt::Key_A) << After::Show;
+    QTest::newRow("Space") << int(QEvent::KeyPress) << int(Qt::Key_Space) << After::Show;
+    QTest::newRow("Shift alone") << int(QEvent::KeyPress) << int(Qt::Key_Shift) << After::Keep;
+    QTest::newRow("Ctrl alone") << int(QEvent::KeyPress) << int(Qt::Key_Control) << After::Keep;
+    QTest::newRow("Alt alone") << int(QEvent::KeyPress) << int(Qt::Key_Alt) << After::Keep;
+    QTest::newRow("Super alone") << int(QEvent::KeyPress) << int(Qt::Key_Super_L) << After::Keep;
+    QTest::newRow("a key let go") << int(QEvent::KeyRelease) << int(Qt::Key_Tab) << After::Keep;
+    QTest::newRow("a mouse press") << int(QEvent::MouseButtonPress) << 0 << After::Hide;
+    QTest::newRow("a double click") << int(QEvent::MouseButtonDblClick) << 0 << After::Hide;
+    QTest::newRow("a touch") << int(QEvent::TouchBegin) << 0 << After::Hide;
+    QTest::newRow("a pen") << int(QEvent::TabletPress) << 0 << After::Hide;
+    QTest::newRow("the pointer moved") << int(QEvent::MouseMove) << 0 << After::Keep;
+    QTest::newRow("the wheel") << int(QEvent::Wheel) << 0 << After::Keep;
+}
+
+void TestKeyboard::ringsAfter()
+{
+    QFETCH(int, type);
+    QFETCH(int, key);
+    QFETCH(FocusRings::After, after);
+    QCOMPARE(FocusRings::after(QEvent::Type(type), key), after);
+}
+
 void TestKeyboard::everyControlNamed_data()
 {
     QTest::addColumn<QString>("view");
@@ -402,19 +447,12 @@ void TestKeyboard::tabWalksHeaderTabsCards()
     QVERIFY2(onTab > inHeader, "Tab reaches the tabs before the header");
     QVERIFY(firstUnder([](QQuickItem *item) { return item->objectName() == QLatin1String("playPause"); }) < onTab);
     // Each stop is framed while it has the keyboard.
-    const auto ring = [](QQuickItem *item) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("FocusRing")))
-                return child;
-        }
-        return static_cast<QQuickItem *>(nullptr);
-    };
-    QVERIFY(ring(card));
-    QVERIFY(ring(card)->isVisible());
+    QVERIFY(ringOf(card));
+    QVERIFY(ringOf(card)->isVisible());
     // Shift+Tab goes back the same way.
     QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(m_window->activeFocusItem(), passed.last());
-    QVERIFY(!ring(card)->isVisible());
+    QVERIFY(!ringOf(card)->isVisible());
 }
 
 void TestKeyboard::enterOpensCard_data()
@@ -451,7 +489,7 @@ void TestKeyboard::enterOpensCard()
     QCOMPARE(m_navigation->depth(), depth);
     if (card == QLatin1String("albumCard"))
         QCOMPARE(m_root.cardSelection()->lastAlbumPath(), path);
-    QTRY_VERIFY_WITH_TIMEOUT(m_media->isplaying(), timeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_media->isplaying(), qPrintable(path), timeout);
 }
 
 void TestKeyboard::arrowsMoveAmongCards()
@@ -549,11 +587,8 @@ void TestKeyboard::arrowsMoveInSongList()
         for (QQuickItem *item : itemsUnder(list)) {
             if (item->objectName() != QLatin1String("songCard") || !item->isVisible())
                 continue;
-            for (QQuickItem *child : item->childItems()) {
-                if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("FocusRing"))
-                    && child->isVisible())
-                    rows << item;
-            }
+            if (ringOf(item) && ringOf(item)->isVisible())
+                rows << item;
         }
         return rows;
     };
@@ -621,6 +656,30 @@ void TestKeyboard::spacePauses()
     QCOMPARE(field->property("text").toString(), QStringLiteral("a b"));
     QCOMPARE(toggles.count(), 2);
     QVERIFY(m_media->isplaying());
+}
+
+void TestKeyboard::ringAfterKeysOnly()
+{
+    // A click on a tab gives it the keyboard, without a ring.
+    openTab(1);
+    QQuickItem *tab = named(QStringLiteral("tab1"));
+    QCOMPARE(m_window->activeFocusItem(), tab);
+    QVERIFY(ringOf(tab));
+    QVERIFY(!ringOf(tab)->isVisible());
+    // A key shows the rings: Tab to the next stop, Shift+Tab back.
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QQuickItem *next = m_window->activeFocusItem();
+    QVERIFY(next && next != tab);
+    QTest::keyClick(m_window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_window->activeFocusItem(), tab);
+    QVERIFY(ringOf(tab)->isVisible());
+    // A modifier alone changes nothing; the next click hides it again.
+    QTest::keyClick(m_window, Qt::Key_Shift);
+    QVERIFY(ringOf(tab)->isVisible());
+    clickItem(tab);
+    QCOMPARE(m_window->activeFocusItem(), tab);
+    QVERIFY(!ringOf(tab)->isVisible());
+    QVERIFY(!m_root.focusRings()->shown());
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -84,6 +84,11 @@ void VideoScreenState::choose(int index)
     m_media->loadShow(*m_showers.at(index));
 }
 
+bool VideoScreenState::takesKey(int key, int modifiers, bool autoRepeat)
+{
+    return playerkeys::action(key, Qt::KeyboardModifiers(modifiers), autoRepeat) != playerkeys::Action::None;
+}
+
 bool VideoScreenState::key(int key, int modifiers, bool autoRepeat)
 {
     using playerkeys::Action;

@@ -55,6 +55,9 @@ public:
 
     // Returns whether the key was used.
     Q_INVOKABLE bool key(int key, int modifiers, bool autoRepeat);
+    // Whether key() acts on the key: the screen claims it before any
+    // shortcut of the pages around it (Space pauses here, once).
+    Q_INVOKABLE static bool takesKey(int key, int modifiers, bool autoRepeat);
     // The strip's entry `index` was chosen: open it.
     Q_INVOKABLE void choose(int index);
 

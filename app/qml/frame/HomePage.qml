@@ -23,7 +23,8 @@ FocusScope {
     Keys.onPressed: (event) => { event.accepted = Shell.rootKey(event.key, event.modifiers) }
     // Space plays and pauses on every page, before a focused button could
     // take it as a press; a text field takes it first (it claims the keys it
-    // types as its own), and the rule leaves it to one in any case.
+    // types as its own), and the rule leaves it to one in any case. The
+    // player screen claims it too, and pauses by its own keys.
     Shortcut {
         sequence: "Space"
         onActivated: Shell.pageKey(Qt.Key_Space, Qt.NoModifier, home.Window.activeFocusItem)

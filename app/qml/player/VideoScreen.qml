@@ -15,6 +15,10 @@ FocusScope {
     // be drawn straight into the window, under the page.
     property bool settled: false
     readonly property bool underlaid: main.underlaid
+    // Its keys are its own, before the shortcuts of the pages around it.
+    Keys.onShortcutOverride: (event) => {
+        event.accepted = screenState.takesKey(event.key, event.modifiers, event.isAutoRepeat)
+    }
     Keys.onPressed: (event) => {
         event.accepted = (stripLoader.item && stripLoader.item.arrowKey(event.key, event.modifiers))
             || screenState.key(event.key, event.modifiers, event.isAutoRepeat)
